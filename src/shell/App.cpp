@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "buttons/XTestKeystrokeSink.h"
+#include "shell/qt/QtFileDialogs.h"
 #include "device/DeviceLink.h"
 #include "device/HidDeviceManager.h"
 #include "device/HotPlugMonitor.h"
@@ -165,6 +166,8 @@ int RunApp(int argc, char** argv, const AppHooks& hooks) {
     std::_Exit(code);
   };
   services.openMouseSettings = OpenDesktopMouseSettings;
+  ui::QtFileDialogs fileDialogs;
+  services.fileDialogs = &fileDialogs;
 
   DeviceMainDlg dialog(std::move(services));
   window = &dialog;

@@ -71,7 +71,7 @@ class DeviceMainDlg::ForWorker final : public WorkerWindow {
   void RefillProfileCombo() override { w_.RefillProfileCombo(); }
   // The pages that these hooks reload are added to the window page by page; a page that is not
   // there yet has nothing to reload.
-  void ReloadPages() override { w_.LoadPerformancePage(); }
+  void ReloadPages() override { w_.ReloadPages(); }
   void RestorePointerDefaults() override {}
   void SelectFirstLightingMode() override {}
   void HideMacroItemEditor() override {}
@@ -166,6 +166,27 @@ class DeviceMainDlg::ForPages final : public DevicePageEffects {
   DeviceMainDlg& w_;
 };
 
+// The window as its pages see it: nothing of the window but what a page needs.
+class DeviceMainDlg::ForPageHost final : public PageHost {
+ public:
+  explicit ForPageHost(DeviceMainDlg& w) : w_(w) {}
+  ui::MDialog& Window() override { return w_; }
+  ConfigStore& Store() override { return w_.Store(); }
+  int CurrentProfile() const override { return w_.currentProfile.load(); }
+  int ConnectionMode() const override { return w_.services_.manager.ConnectionMode(); }
+  bool MouseOnline() const override { return w_.discovery_.MouseOnline(); }
+  void QueueTask(int code) override { w_.worker_.QueueTask(code); }
+  void RunTaskWithWaitDialog(int code) override { w_.RunTaskWithWaitDialog(code); }
+  int ShowMessageBox(int textKey, int captionKey, int kind) override {
+    return ShowMessageBoxKeys(&w_, textKey, captionKey, kind);
+  }
+  void ReloadPages() override { w_.ReloadPages(); }
+  int CurrentTabItemId() const override { return w_.currentTabItemId.load(); }
+
+ private:
+  DeviceMainDlg& w_;
+};
+
 // ---------------------------------------------------------------------------------------------
 
 DeviceMainDlg::DeviceMainDlg(MainServices services)
@@ -173,6 +194,10 @@ DeviceMainDlg::DeviceMainDlg(MainServices services)
       forWorker_(std::make_unique<ForWorker>(*this)),
       forDiscovery_(std::make_unique<ForDiscovery>(*this)),
       forPages_(std::make_unique<ForPages>(*this)),
+      forPageHost_(std::make_unique<ForPageHost>(*this)),
+      liveInput_(services_.liveInput != nullptr ? services_.liveInput : &noLiveInput_),
+      fileDialogs_(services_.fileDialogs != nullptr ? services_.fileDialogs
+                                                    : &cancelledFileDialogs_),
       discovery_(services_.manager, services_.registry, *forDiscovery_),
       operations_(services_.manager, services_.store, *forPages_,
                   services_.keystrokes != nullptr ? *services_.keystrokes : droppedKeystrokes_,
@@ -183,6 +208,10 @@ DeviceMainDlg::DeviceMainDlg(MainServices services)
   services_.store.SetConnectionModeProvider(
       [manager = &services_.manager] { return manager->ConnectionMode(); });
 }
+
+PageHost& DeviceMainDlg::Host() { return *forPageHost_; }
+
+void DeviceMainDlg::AddPage(Page& page) { pages_.push_back(&page); }
 
 std::unique_ptr<WorkerDevice> DeviceMainDlg::MakeOperationsDevice() {
   return std::make_unique<OpsWorkerDevice>(discovery_, services_.manager, operations_);
@@ -290,6 +319,11 @@ std::int64_t DeviceMainDlg::OnWindowMessage(std::uint32_t message, std::uint64_t
       ApplyLanguage();
       break;
     default:
+      for (Page* page : pages_) {
+        if (std::optional<std::int64_t> result = page->OnWindowMessage(message, wParam, lParam)) {
+          return *result;
+        }
+      }
       break;
   }
   return MDialog::OnWindowMessage(message, wParam, lParam);
@@ -303,9 +337,12 @@ void DeviceMainDlg::ShowCompletionMessage(std::int64_t lParam) {
 
 // --- control dispatch -------------------------------------------------------------------------
 
-int DeviceMainDlg::OnMessage(int id, int event, std::int64_t value, std::int64_t /*extra*/) {
+int DeviceMainDlg::OnMessage(int id, int event, std::int64_t value, std::int64_t extra) {
   using namespace ids;
   if (id == kTabCtrl) return OnTabSwitch(value);
+  for (Page* page : pages_) {
+    if (std::optional<int> result = page->OnControl(id, event, value, extra)) return *result;
+  }
   if (IsPendingPageControl(id, event)) return 0;
   if (event != ui::kEventClick) return 0;
   switch (id) {
@@ -401,8 +438,8 @@ int DeviceMainDlg::OnAutostartSwitch() {
   return 1;
 }
 
-int DeviceMainDlg::OnNcActivate(bool /*active*/) {
-  // The settings page re-reads the pointer settings here once it is part of the window.
+int DeviceMainDlg::OnNcActivate(bool active) {
+  for (Page* page : pages_) page->OnActivate(active);
   return 0;
 }
 
@@ -500,6 +537,11 @@ void DeviceMainDlg::CheckReportRateButton(int rateCode) {
   }
 }
 
+void DeviceMainDlg::ReloadPages() {
+  LoadPerformancePage();
+  for (Page* page : pages_) page->Reload();
+}
+
 void DeviceMainDlg::LoadPerformancePage() {
   // The buttons and performance tabs are rebuilt from the store together, in the order the left
   // button's lock needs (filling the lists disables it; the performance load decides).
@@ -533,8 +575,9 @@ void DeviceMainDlg::ApplyLanguage() {
     default: break;
   }
   ApplyLayoutTexts(*this);
+  for (Page* page : pages_) page->ApplyLanguage();
   RefillProfileCombo();
-  forWorker_->ReloadPages();
+  ReloadPages();
 }
 
 // --- ending -----------------------------------------------------------------------------------

@@ -20,6 +20,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "buttons/Emoji.h"
 
@@ -32,9 +33,12 @@
 #include "device/worker/WorkerInterfaces.h"
 #include "platform/Autostart.h"
 #include "platform/Clock.h"
+#include "platform/FileDialogs.h"
+#include "platform/LiveInput.h"
 #include "platform/Registry.h"
 #include "shell/DeviceMainDef.h"
 #include "shell/dialogs/MessageBox.h"
+#include "shell/pages/Page.h"
 #include "shell/toolkit/MDialog.h"
 #include "store/ConfigStore.h"
 
@@ -68,6 +72,10 @@ struct MainServices {
   bool startWorkerThread = true;
   // Where emoji texts the mouse asks for are typed; null: they are dropped.
   KeystrokeSink* keystrokes = nullptr;
+  // Live keyboard and mouse input for the recorder and the key fields; null: none.
+  LiveInput* liveInput = nullptr;
+  // File and folder choosers of the profile and macro files; null: every dialog is cancelled.
+  FileDialogs* fileDialogs = nullptr;
 };
 
 class DeviceMainDlg : public ui::MDialog, public DeviceMainDef {
@@ -129,11 +137,19 @@ class DeviceMainDlg : public ui::MDialog, public DeviceMainDef {
   void ShowCurrentDpiLevel(int controlId);
   // Checks the report-rate button of a rate code: 1 125 Hz, 2 250 Hz, 3 500 Hz, else 1000 Hz.
   void CheckReportRateButton(int rateCode);
+  // Shows every page's stored state again (any thread).
+  void ReloadPages();
+
+  // The window as its pages see it, and the platform services pages use.
+  PageHost& Host();
+  LiveInput& Input() { return *liveInput_; }
+  FileDialogs& Files() { return *fileDialogs_; }
 
  private:
   class ForWorker;
   class ForDiscovery;
   class ForPages;
+  class ForPageHost;
   class DroppedKeystrokes final : public KeystrokeSink {
     void SendUnit(char16_t) override {}
   };
@@ -145,16 +161,27 @@ class DeviceMainDlg : public ui::MDialog, public DeviceMainDef {
   void ShowCompletionMessage(std::int64_t lParam);
   void CloseWaitDialog();
   void ShowVersion();
+  // Routes control events, window messages and the reload, language and activation hooks to
+  // `page` too, after the pages added before it.
+  void AddPage(Page& page);
 
   MainServices services_;
   std::unique_ptr<ForWorker> forWorker_;
   std::unique_ptr<ForDiscovery> forDiscovery_;
   std::unique_ptr<ForPages> forPages_;
+  std::unique_ptr<ForPageHost> forPageHost_;
+  NoLiveInput noLiveInput_;
+  ScriptedFileDialogs cancelledFileDialogs_;
+  LiveInput* liveInput_;
+  FileDialogs* fileDialogs_;
   DeviceDiscovery discovery_;
   DroppedKeystrokes droppedKeystrokes_;
   DeviceOperations operations_;
   std::unique_ptr<WorkerDevice> device_;
   DeviceWorker worker_;
+
+  // The pages in dispatch order; each is owned by a member below.
+  std::vector<Page*> pages_;
 
   std::mutex waitMu_;
   WaitDlg* currentWait_ = nullptr;
