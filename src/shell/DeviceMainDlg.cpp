@@ -1,6 +1,6 @@
 #include "shell/DeviceMainDlg.h"
 
-#include "shell/pages/PerformancePage.h"
+#include "shell/pages/ButtonsPage.h"
 
 #include <cstdlib>
 #include <vector>
@@ -32,9 +32,6 @@ std::string Lan(int key) { return LoadLanText(kLanSection, key); }
 bool IsPendingPageControl(int id, int event) {
   switch (id) {
     case 268:                                  // language combo
-    case 85:                                   // debounce edit
-    case 101: case 102: case 103: case 104:    // DPI levels
-    case 105: case 106: case 107:              // DPI levels, slider
     case 238: case 247: case 251:              // pointer settings
     case 155: case 166: case 176: case 182:    // macro lists and edits
     case 185: case 193: case 197:
@@ -45,9 +42,6 @@ bool IsPendingPageControl(int id, int event) {
   if (event != ui::kEventClick) return false;
   if (id >= 62 && id <= 82) return true;  // button assignment combos
   switch (id) {
-    case 98: case 108: case 109: case 113: case 114: case 115: case 116: case 117: case 118:
-    case 119: case 120: case 123: case 126: case 130: case 131: case 135: case 136: case 137:
-    case 141: case 142: case 146: case 147: case 274:  // DPI and performance page
     case 156: case 157: case 158: case 167: case 168: case 170: case 184: case 186: case 188:
     case 189: case 191: case 192: case 195: case 196:  // macro page
     case 242: case 248: case 249:                      // pointer settings
@@ -67,13 +61,13 @@ class DeviceMainDlg::ForWorker final : public WorkerWindow {
  public:
   explicit ForWorker(DeviceMainDlg& w) : w_(w) {}
   int CurrentProfile() override { return w_.currentProfile.load(); }
-  int CurrentLightingMode() override { return w_.currentLightingMode.load(); }
+  int CurrentLightingMode() override { return w_.performancePage_.CurrentLightingMode(); }
   void RefillProfileCombo() override { w_.RefillProfileCombo(); }
   // The pages that these hooks reload are added to the window page by page; a page that is not
   // there yet has nothing to reload.
   void ReloadPages() override { w_.ReloadPages(); }
   void RestorePointerDefaults() override {}
-  void SelectFirstLightingMode() override {}
+  void SelectFirstLightingMode() override { w_.performancePage_.SelectFirstLightingMode(); }
   void HideMacroItemEditor() override {}
   void CloseWaitDialog() override { w_.CloseWaitDialog(); }
   void PostMessage(uint32_t message, intptr_t wparam, intptr_t lparam) override {
@@ -146,15 +140,12 @@ class DeviceMainDlg::ForPages final : public DevicePageEffects {
   }
   void CheckDpiLevel(int level) override {
     if (level < 1 || level > ids::kDpiLevelCount) return;
-    w_.ShowCurrentDpiLevel(ids::DpiLevelId(level - 1));
+    w_.performancePage_.ShowCurrentDpiLevel(ids::DpiLevelId(level - 1));
   }
-  void CheckReportRate(int rate_code) override { w_.CheckReportRateButton(rate_code); }
-  void SelectLightingMode(int mode) override {
-    // The mouse changed its lighting itself: the list follows without a write back, and a later
-    // lighting task sends what the mouse now has.
-    w_.currentLightingMode.store(mode);
-    if (auto* combo = w_.GetControl<ui::MComboBox>(ids::kLightingCombo)) combo->SelectData(mode);
+  void CheckReportRate(int rate_code) override {
+    w_.performancePage_.CheckReportRateButton(rate_code);
   }
+  void SelectLightingMode(int mode) override { w_.performancePage_.ShowLightingMode(mode); }
   void SetVersionFields(const std::string& first, const std::string& receiver) override {
     if (auto* text = w_.GetControl<ui::MText>(ids::kMouseFirmwareValue)) text->SetTitle(first);
     if (auto* text = w_.GetControl<ui::MText>(ids::kReceiverFirmwareValue)) {
@@ -203,7 +194,9 @@ DeviceMainDlg::DeviceMainDlg(MainServices services)
                   services_.keystrokes != nullptr ? *services_.keystrokes : droppedKeystrokes_,
                   [this] { return currentProfile.load(); }),
       device_(services_.makeDevice ? services_.makeDevice(*this) : MakeOperationsDevice()),
-      worker_(*device_, *forWorker_, services_.registry, services_.clock) {
+      worker_(*device_, *forWorker_, services_.registry, services_.clock),
+      performancePage_(*forPageHost_) {
+  AddPage(performancePage_);
   // Restoring a profile's defaults sets the report rate by how the mouse is connected now.
   services_.store.SetConnectionModeProvider(
       [manager = &services_.manager] { return manager->ConnectionMode(); });
@@ -519,36 +512,14 @@ int DeviceMainDlg::RestoreProfileDefaults() {
   return 1;
 }
 
-// --- performance page ---------------------------------------------------------------------------
-
-void DeviceMainDlg::ShowCurrentDpiLevel(int controlId) {
-  auto* level = GetControl<ui::DPIControl>(controlId);
-  if (level == nullptr) return;
-  level->SetCheckState(true);
-  currentDpiControlId.store(controlId);
-  if (auto* slider = GetControl<ui::DPISlider>(ids::kDpiSlider)) {
-    slider->SetProgress(level->GetDPIValue() / 100);
-  }
-}
-
-void DeviceMainDlg::CheckReportRateButton(int rateCode) {
-  if (auto* rate = GetControl<ui::ColorButtonEx>(ReportRateButtonOf(rateCode))) {
-    rate->SetCheck(true);
-  }
-}
+// --- pages ------------------------------------------------------------------------------------
 
 void DeviceMainDlg::ReloadPages() {
-  LoadPerformancePage();
+  // The buttons tab first: filling its lists disables the left button's, and the performance
+  // page's reload decides from the stored lock whether it is usable.
+  FillButtonLists(*this);
+  RefreshButtonsPage(*this, Store(), currentProfile.load());
   for (Page* page : pages_) page->Reload();
-}
-
-void DeviceMainDlg::LoadPerformancePage() {
-  // The buttons and performance tabs are rebuilt from the store together, in the order the left
-  // button's lock needs (filling the lists disables it; the performance load decides).
-  const PerformancePageState state = ReloadButtonAndPerformancePages(
-      *this, Store(), currentProfile.load(), Manager().ConnectionMode());
-  leftButtonLock.store(state.leftButtonLock);
-  currentDpiControlId.store(state.dpiLevelControlId);
 }
 
 // --- texts ------------------------------------------------------------------------------------
