@@ -229,6 +229,7 @@ void DeviceMainDlg::UISize(const ui::Rect& client) {
 
 int DeviceMainDlg::OnInitDialog() {
   MDialog::OnInitDialog();
+  SetIcon(ui::kProgramIcon);
   // From here on a second start can find this window and hand its request over.
   if (services_.onWindowReady) services_.onWindowReady();
   // Discovery replaces this value with the type it selects.
@@ -332,7 +333,9 @@ void DeviceMainDlg::ShowCompletionMessage(std::int64_t lParam) {
 
 int DeviceMainDlg::OnMessage(int id, int event, std::int64_t value, std::int64_t extra) {
   using namespace ids;
-  if (id == kTabCtrl) return OnTabSwitch(value);
+  // Only a committed choice switches tabs: a right click on a tab leaves the shown page, the
+  // kept tab and the backgrounds as they are.
+  if (id == kTabCtrl) return event == ui::kEventClick ? OnTabSwitch(value) : 0;
   for (Page* page : pages_) {
     if (std::optional<int> result = page->OnControl(id, event, value, extra)) return *result;
   }
@@ -504,6 +507,8 @@ int DeviceMainDlg::RestoreProfileDefaults() {
                          kMessageBoxOkCancel) == kBoxDeclined) {
     return 1;
   }
+  // The picture's highlight goes back to the first position, whose defaults are shown first.
+  if (auto* picture = GetControl<ui::MouseCtrl>(ids::kMouseCtrl)) picture->SetSelectItem(0);
   const int profile = currentProfile.load();
   Store().DeleteProfileAssignments(profile);
   Store().RestoreDefaultConfig(profile);
@@ -562,6 +567,12 @@ void DeviceMainDlg::Exit() {
   } else {
     std::exit(0);
   }
+}
+
+bool DeviceMainDlg::OnEscape() {
+  // Escape is no way out of the main window, not even from inside one of its edits: the
+  // program ends only by the close button, the tray menu's exit or another process's request.
+  return true;
 }
 
 bool DeviceMainDlg::OnUserCloseWindow() {

@@ -94,6 +94,7 @@ class DeviceMainDlg : public ui::MDialog, public DeviceMainDef {
   int OnMessage(int id, int event, std::int64_t value, std::int64_t extra) override;
   // The desktop's close (window manager, session end): an orderly Shutdown.
   bool OnUserCloseWindow() override;
+  bool OnEscape() override;
   int OnNcActivate(bool active) override;
 
   // Stops the worker (up to 1000 ms), forgets the selected device records and ends the modal
