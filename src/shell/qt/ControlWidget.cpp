@@ -677,8 +677,9 @@ void ControlWidget::PaintMouse(QPainter& p, MouseCtrl& c) {
     QRect r(a.left - origin.left, a.top - origin.top, a.Width(), a.Height());
     const bool lit = i == selected || i == hoverItem_;
     // The leader runs from the label's nearer side to its marker on the picture.
+    const bool hasMarker = items[i].marker != Point{};
     QPoint marker(items[i].marker.x - origin.left, items[i].marker.y - origin.top);
-    if (!r.contains(marker) && marker != QPoint(-origin.left, -origin.top)) {
+    if (hasMarker && !r.contains(marker)) {
       QPoint from(marker.x() < r.left() ? r.left() : marker.x() > r.right() ? r.right() : marker.x(),
                   r.center().y());
       p.setPen(QPen(lit ? theme::kAccent : theme::kBorder, 1.5));
