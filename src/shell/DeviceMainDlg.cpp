@@ -31,8 +31,6 @@ std::string Lan(int key) { return LoadLanText(kLanSection, key); }
 // unhandled so that a click on them never does something half-made.
 bool IsPendingPageControl(int id, int event) {
   switch (id) {
-    case 268:                                  // language combo
-    case 238: case 247: case 251:              // pointer settings
     case 155: case 166: case 176: case 182:    // macro lists and edits
     case 185: case 193: case 197:
       return true;
@@ -44,7 +42,6 @@ bool IsPendingPageControl(int id, int event) {
   switch (id) {
     case 156: case 157: case 158: case 167: case 168: case 170: case 184: case 186: case 188:
     case 189: case 191: case 192: case 195: case 196:  // macro page
-    case 242: case 248: case 249:                      // pointer settings
       return true;
     default:
       return false;
@@ -66,7 +63,7 @@ class DeviceMainDlg::ForWorker final : public WorkerWindow {
   // The pages that these hooks reload are added to the window page by page; a page that is not
   // there yet has nothing to reload.
   void ReloadPages() override { w_.ReloadPages(); }
-  void RestorePointerDefaults() override {}
+  void RestorePointerDefaults() override { w_.settingsPage_->RestorePointerDefaults(); }
   void SelectFirstLightingMode() override { w_.performancePage_.SelectFirstLightingMode(); }
   void HideMacroItemEditor() override {}
   void CloseWaitDialog() override { w_.CloseWaitDialog(); }
@@ -201,6 +198,11 @@ DeviceMainDlg::DeviceMainDlg(MainServices services)
   // Restoring a profile's defaults sets the report rate by how the mouse is connected now.
   services_.store.SetConnectionModeProvider(
       [manager = &services_.manager] { return manager->ConnectionMode(); });
+
+  settingsPage_ = std::make_unique<SettingsPage>(
+      *forPageHost_, services_.pointerSettings != nullptr ? *services_.pointerSettings
+                                                          : noPointerSettings_);
+  AddPage(*settingsPage_);
 }
 
 PageHost& DeviceMainDlg::Host() { return *forPageHost_; }
@@ -237,6 +239,7 @@ int DeviceMainDlg::OnInitDialog() {
   services_.registry.Write("DeviceType", "201");
   discovery_.LoadCatalogue(services_.programFolder);
   ShowVersion();
+  settingsPage_->LoadPointerSettings();
   if (auto* autostart = GetControl<ui::CSwitchButton>(ids::kAutostartSwitch)) {
     autostart->SetCheck(services_.autostart.IsOn());
   }

@@ -35,11 +35,13 @@
 #include "platform/Clock.h"
 #include "platform/FileDialogs.h"
 #include "platform/LiveInput.h"
+#include "platform/PointerSettings.h"
 #include "platform/Registry.h"
 #include "shell/DeviceMainDef.h"
 #include "shell/dialogs/MessageBox.h"
 #include "shell/pages/Page.h"
 #include "shell/pages/PerformancePage.h"
+#include "shell/pages/SettingsPage.h"
 #include "shell/toolkit/MDialog.h"
 #include "store/ConfigStore.h"
 
@@ -77,6 +79,8 @@ struct MainServices {
   LiveInput* liveInput = nullptr;
   // File and folder choosers of the profile and macro files; null: every dialog is cancelled.
   FileDialogs* fileDialogs = nullptr;
+  // The desktop's pointer settings; null: none (tests never touch the real desktop's).
+  PointerSettings* pointerSettings = nullptr;
 };
 
 class DeviceMainDlg : public ui::MDialog, public DeviceMainDef {
@@ -133,6 +137,7 @@ class DeviceMainDlg : public ui::MDialog, public DeviceMainDef {
   void SelectTabIndex(int index);
   // Shows every page's stored state again (any thread).
   void ReloadPages();
+  SettingsPage& Settings() { return *settingsPage_; }
 
   // The window as its pages see it, and the platform services pages use.
   PageHost& Host();
@@ -178,6 +183,8 @@ class DeviceMainDlg : public ui::MDialog, public DeviceMainDef {
   // The pages in dispatch order; each is owned by a member below.
   std::vector<Page*> pages_;
   PerformancePage performancePage_;
+  NoPointerSettings noPointerSettings_;
+  std::unique_ptr<SettingsPage> settingsPage_;
 
   std::mutex waitMu_;
   WaitDlg* currentWait_ = nullptr;

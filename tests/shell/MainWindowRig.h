@@ -127,6 +127,7 @@ class MainWindowRig {
                           {},
                           false,
                           &keystrokes};
+    services.pointerSettings = pointerSettings;
     dialog = std::make_unique<DeviceMainDlg>(std::move(services));
     dialog->Create(nullptr, kAppName, 0x96000000, 0, {0, 0, kMainWidth, kMainHeight});
     dialog->OnInitDialog();
@@ -184,6 +185,8 @@ class MainWindowRig {
   RecordingKeystrokeSink keystrokes{clock};
   std::vector<int> exits;
   RecordingDevice* device = nullptr;
+  // The desktop pointer settings the window uses; null: none.
+  PointerSettings* pointerSettings = nullptr;
   std::unique_ptr<DeviceMainDlg> dialog;
 };
 
