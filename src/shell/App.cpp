@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QMetaObject>
 #include <QPointer>
 #include <QProcess>
@@ -116,6 +117,8 @@ int RunApp(int argc, char** argv, const AppHooks& hooks) {
 
   QApplication app(argc, argv);
   QApplication::setApplicationName(QString::fromUtf8(kAppName));
+  QApplication::setWindowIcon(
+      QIcon(QString::fromStdString(GetProgramFolder() + "logo/app_icon.png")));
   ui::Manager::SetFontName(kInterfaceFontName);
   ui::QtModalHost host(GetProgramFolder());
   ui::SetModalHost(&host);

@@ -1,6 +1,6 @@
 #include "shell/DeviceMainDlg.h"
 
-#include "shell/pages/PerformancePage.h"
+#include "shell/pages/ButtonsPage.h"
 
 #include <cstdlib>
 #include <vector>
@@ -31,9 +31,6 @@ std::string Lan(int key) { return LoadLanText(kLanSection, key); }
 // unhandled so that a click on them never does something half-made.
 bool IsPendingPageControl(int id, int event) {
   switch (id) {
-    case 85:                                   // debounce edit
-    case 101: case 102: case 103: case 104:    // DPI levels
-    case 105: case 106: case 107:              // DPI levels, slider
     case 155: case 166: case 176: case 182:    // macro lists and edits
     case 185: case 193: case 197:
       return true;
@@ -43,9 +40,6 @@ bool IsPendingPageControl(int id, int event) {
   if (event != ui::kEventClick) return false;
   if (id >= 62 && id <= 82) return true;  // button assignment combos
   switch (id) {
-    case 98: case 108: case 109: case 113: case 114: case 115: case 116: case 117: case 118:
-    case 119: case 120: case 123: case 126: case 130: case 131: case 135: case 136: case 137:
-    case 141: case 142: case 146: case 147: case 274:  // DPI and performance page
     case 156: case 157: case 158: case 167: case 168: case 170: case 184: case 186: case 188:
     case 189: case 191: case 192: case 195: case 196:  // macro page
       return true;
@@ -64,13 +58,13 @@ class DeviceMainDlg::ForWorker final : public WorkerWindow {
  public:
   explicit ForWorker(DeviceMainDlg& w) : w_(w) {}
   int CurrentProfile() override { return w_.currentProfile.load(); }
-  int CurrentLightingMode() override { return w_.currentLightingMode.load(); }
+  int CurrentLightingMode() override { return w_.performancePage_.CurrentLightingMode(); }
   void RefillProfileCombo() override { w_.RefillProfileCombo(); }
   // The pages that these hooks reload are added to the window page by page; a page that is not
   // there yet has nothing to reload.
   void ReloadPages() override { w_.ReloadPages(); }
   void RestorePointerDefaults() override { w_.settingsPage_->RestorePointerDefaults(); }
-  void SelectFirstLightingMode() override {}
+  void SelectFirstLightingMode() override { w_.performancePage_.SelectFirstLightingMode(); }
   void HideMacroItemEditor() override {}
   void CloseWaitDialog() override { w_.CloseWaitDialog(); }
   void PostMessage(uint32_t message, intptr_t wparam, intptr_t lparam) override {
@@ -143,15 +137,12 @@ class DeviceMainDlg::ForPages final : public DevicePageEffects {
   }
   void CheckDpiLevel(int level) override {
     if (level < 1 || level > ids::kDpiLevelCount) return;
-    w_.ShowCurrentDpiLevel(ids::DpiLevelId(level - 1));
+    w_.performancePage_.ShowCurrentDpiLevel(ids::DpiLevelId(level - 1));
   }
-  void CheckReportRate(int rate_code) override { w_.CheckReportRateButton(rate_code); }
-  void SelectLightingMode(int mode) override {
-    // The mouse changed its lighting itself: the list follows without a write back, and a later
-    // lighting task sends what the mouse now has.
-    w_.currentLightingMode.store(mode);
-    if (auto* combo = w_.GetControl<ui::MComboBox>(ids::kLightingCombo)) combo->SelectData(mode);
+  void CheckReportRate(int rate_code) override {
+    w_.performancePage_.CheckReportRateButton(rate_code);
   }
+  void SelectLightingMode(int mode) override { w_.performancePage_.ShowLightingMode(mode); }
   void SetVersionFields(const std::string& first, const std::string& receiver) override {
     if (auto* text = w_.GetControl<ui::MText>(ids::kMouseFirmwareValue)) text->SetTitle(first);
     if (auto* text = w_.GetControl<ui::MText>(ids::kReceiverFirmwareValue)) {
@@ -201,7 +192,9 @@ DeviceMainDlg::DeviceMainDlg(MainServices services)
                   services_.keystrokes != nullptr ? *services_.keystrokes : droppedKeystrokes_,
                   [this] { return currentProfile.load(); }),
       device_(services_.makeDevice ? services_.makeDevice(*this) : MakeOperationsDevice()),
-      worker_(*device_, *forWorker_, services_.registry, services_.clock) {
+      worker_(*device_, *forWorker_, services_.registry, services_.clock),
+      performancePage_(*forPageHost_) {
+  AddPage(performancePage_);
   // Restoring a profile's defaults sets the report rate by how the mouse is connected now.
   services_.store.SetConnectionModeProvider(
       [manager = &services_.manager] { return manager->ConnectionMode(); });
@@ -239,6 +232,7 @@ void DeviceMainDlg::UISize(const ui::Rect& client) {
 
 int DeviceMainDlg::OnInitDialog() {
   MDialog::OnInitDialog();
+  SetIcon(ui::kProgramIcon);
   // From here on a second start can find this window and hand its request over.
   if (services_.onWindowReady) services_.onWindowReady();
   // Discovery replaces this value with the type it selects.
@@ -343,7 +337,9 @@ void DeviceMainDlg::ShowCompletionMessage(std::int64_t lParam) {
 
 int DeviceMainDlg::OnMessage(int id, int event, std::int64_t value, std::int64_t extra) {
   using namespace ids;
-  if (id == kTabCtrl) return OnTabSwitch(value);
+  // Only a committed choice switches tabs: a right click on a tab leaves the shown page, the
+  // kept tab and the backgrounds as they are.
+  if (id == kTabCtrl) return event == ui::kEventClick ? OnTabSwitch(value) : 0;
   for (Page* page : pages_) {
     if (std::optional<int> result = page->OnControl(id, event, value, extra)) return *result;
   }
@@ -515,6 +511,8 @@ int DeviceMainDlg::RestoreProfileDefaults() {
                          kMessageBoxOkCancel) == kBoxDeclined) {
     return 1;
   }
+  // The picture's highlight goes back to the first position, whose defaults are shown first.
+  if (auto* picture = GetControl<ui::MouseCtrl>(ids::kMouseCtrl)) picture->SetSelectItem(0);
   const int profile = currentProfile.load();
   Store().DeleteProfileAssignments(profile);
   Store().RestoreDefaultConfig(profile);
@@ -523,36 +521,14 @@ int DeviceMainDlg::RestoreProfileDefaults() {
   return 1;
 }
 
-// --- performance page ---------------------------------------------------------------------------
-
-void DeviceMainDlg::ShowCurrentDpiLevel(int controlId) {
-  auto* level = GetControl<ui::DPIControl>(controlId);
-  if (level == nullptr) return;
-  level->SetCheckState(true);
-  currentDpiControlId.store(controlId);
-  if (auto* slider = GetControl<ui::DPISlider>(ids::kDpiSlider)) {
-    slider->SetProgress(level->GetDPIValue() / 100);
-  }
-}
-
-void DeviceMainDlg::CheckReportRateButton(int rateCode) {
-  if (auto* rate = GetControl<ui::ColorButtonEx>(ReportRateButtonOf(rateCode))) {
-    rate->SetCheck(true);
-  }
-}
+// --- pages ------------------------------------------------------------------------------------
 
 void DeviceMainDlg::ReloadPages() {
-  LoadPerformancePage();
+  // The buttons tab first: filling its lists disables the left button's, and the performance
+  // page's reload decides from the stored lock whether it is usable.
+  FillButtonLists(*this);
+  RefreshButtonsPage(*this, Store(), currentProfile.load());
   for (Page* page : pages_) page->Reload();
-}
-
-void DeviceMainDlg::LoadPerformancePage() {
-  // The buttons and performance tabs are rebuilt from the store together, in the order the left
-  // button's lock needs (filling the lists disables it; the performance load decides).
-  const PerformancePageState state = ReloadButtonAndPerformancePages(
-      *this, Store(), currentProfile.load(), Manager().ConnectionMode());
-  leftButtonLock.store(state.leftButtonLock);
-  currentDpiControlId.store(state.dpiLevelControlId);
 }
 
 // --- texts ------------------------------------------------------------------------------------
@@ -595,6 +571,12 @@ void DeviceMainDlg::Exit() {
   } else {
     std::exit(0);
   }
+}
+
+bool DeviceMainDlg::OnEscape() {
+  // Escape is no way out of the main window, not even from inside one of its edits: the
+  // program ends only by the close button, the tray menu's exit or another process's request.
+  return true;
 }
 
 bool DeviceMainDlg::OnUserCloseWindow() {

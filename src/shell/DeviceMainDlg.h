@@ -40,6 +40,7 @@
 #include "shell/DeviceMainDef.h"
 #include "shell/dialogs/MessageBox.h"
 #include "shell/pages/Page.h"
+#include "shell/pages/PerformancePage.h"
 #include "shell/pages/SettingsPage.h"
 #include "shell/toolkit/MDialog.h"
 #include "store/ConfigStore.h"
@@ -97,6 +98,7 @@ class DeviceMainDlg : public ui::MDialog, public DeviceMainDef {
   int OnMessage(int id, int event, std::int64_t value, std::int64_t extra) override;
   // The desktop's close (window manager, session end): an orderly Shutdown.
   bool OnUserCloseWindow() override;
+  bool OnEscape() override;
   int OnNcActivate(bool active) override;
 
   // Stops the worker (up to 1000 ms), forgets the selected device records and ends the modal
@@ -133,14 +135,6 @@ class DeviceMainDlg : public ui::MDialog, public DeviceMainDef {
   void SetStatusText(int textKey);
   void ShowNoDevice(bool shown);
   void SelectTabIndex(int index);
-  // Shows the current profile's stored DPI levels, report rate and lighting mode on the
-  // performance page (after every device read, on profile and language changes).
-  void LoadPerformancePage();
-  // Checks DPI level control `controlId` (101..106), makes it the current one and puts its
-  // value on the slider.
-  void ShowCurrentDpiLevel(int controlId);
-  // Checks the report-rate button of a rate code: 1 125 Hz, 2 250 Hz, 3 500 Hz, else 1000 Hz.
-  void CheckReportRateButton(int rateCode);
   // Shows every page's stored state again (any thread).
   void ReloadPages();
   SettingsPage& Settings() { return *settingsPage_; }
@@ -149,6 +143,7 @@ class DeviceMainDlg : public ui::MDialog, public DeviceMainDef {
   PageHost& Host();
   LiveInput& Input() { return *liveInput_; }
   FileDialogs& Files() { return *fileDialogs_; }
+  PerformancePage& Performance() { return performancePage_; }
 
  private:
   class ForWorker;
@@ -187,6 +182,7 @@ class DeviceMainDlg : public ui::MDialog, public DeviceMainDef {
 
   // The pages in dispatch order; each is owned by a member below.
   std::vector<Page*> pages_;
+  PerformancePage performancePage_;
   NoPointerSettings noPointerSettings_;
   std::unique_ptr<SettingsPage> settingsPage_;
 

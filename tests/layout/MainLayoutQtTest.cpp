@@ -74,6 +74,13 @@ class LayoutWindow : public ui::MDialog {
       for (int i = 0; i < 18; ++i) list->AddItem(LoadLanText(kLanSection, texts[i]), types[i]);
       list->SetCurSel(defaults[n]);
     }
+    auto* map = GetControl<ui::MouseCtrl>(ids::kMouseCtrl);
+    const int positionTexts[] = {121, 122, 123, 124, 125, 127, 128};
+    for (int n = 0; n < ids::kButtonListCount; ++n) {
+      map->SetItemText(n, LoadLanText(kLanSection, positionTexts[n]));
+    }
+    map->SetItemText(3, "Ctrl+Shift+Alt+K");
+    map->SetItemText(4, LoadLanText(kLanSection, 160));
     GetControl(ids::kLeftButtonList)->SetEnabled(false);
     GetControl<ui::MEdit>(ids::kDebounceEdit)->SetTitle("4");
     auto* state = GetControl<ui::CDeviceState>(ids::kDeviceState);
@@ -124,6 +131,21 @@ std::vector<std::string> TextsThatDoNotFit(const LayoutWindow& dlg) {
   for (ui::MControl* c : dlg.GetControls()) {
     if (!c->IsShown()) continue;
     auto* t = dynamic_cast<ui::MControlFont*>(c);
+    // The button map's labels, each in its own place (8 pixels of margin either side).
+    if (auto* map = dynamic_cast<ui::MouseCtrl*>(c)) {
+      QFont labelFont = ui::theme::MakeFont(
+          map->GetFontName().empty() ? ui::Manager::GetFontName() : map->GetFontName(),
+          map->GetFontSize(), map->GetFontWidth(), map->GetFontStyle());
+      for (const ui::MouseCtrl::Item& item : map->GetItems()) {
+        int labelNeed = QFontMetrics(labelFont).horizontalAdvance(QString::fromStdString(item.text));
+        if (labelNeed > item.anchor.Width() - 16) {
+          faults.push_back("picture label \"" + item.text + "\" needs " +
+                           std::to_string(labelNeed) + " of " +
+                           std::to_string(item.anchor.Width() - 16));
+        }
+      }
+      continue;
+    }
     if (t == nullptr || t->GetTitle().empty()) continue;
     if (dynamic_cast<ui::MComboBox*>(c) != nullptr || dynamic_cast<ui::MEdit*>(c) != nullptr ||
         dynamic_cast<ui::MTabCtrl*>(c) != nullptr || dynamic_cast<ui::DPIControl*>(c) != nullptr) {

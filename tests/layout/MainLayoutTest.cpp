@@ -444,6 +444,40 @@ TEST_F(MainLayoutTest, NoTwoControlsOfAPageCollide) {
   }
 }
 
+TEST_F(MainLayoutTest, PictureLabelsLieOnTheMapClearOfTheListsAndOfEachOther) {
+  const int sizes[][2] = {{1121, 780}, {1121, 390}, {1920, 1050}, {800, 780}};
+  for (const auto& size : sizes) {
+    SCOPED_TRACE(std::to_string(size[0]) + "x" + std::to_string(size[1]));
+    LayoutDialog dlg;
+    Open(dlg, size[0], size[1]);
+    auto* map = dlg.GetControl<ui::MouseCtrl>(ids::kMouseCtrl);
+    const ui::Rect area = map->GetRect();
+    std::vector<ui::MControl*> controls;
+    for (ui::MControl* c : ShownOnTab(dlg, 1)) {
+      if (!dynamic_cast<ui::CArea*>(c) && !dynamic_cast<ui::MPicture*>(c) && c != map) {
+        controls.push_back(c);
+      }
+    }
+    const std::vector<ui::MouseCtrl::Item> items = map->GetItems();
+    ASSERT_EQ(items.size(), 7u);
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      const ui::Rect& label = items[i].anchor;
+      const ui::Point marker = items[i].marker;
+      ASSERT_FALSE(label.IsEmpty()) << i;
+      EXPECT_TRUE(label.left >= area.left && label.right <= area.right && label.top >= area.top &&
+                  label.bottom <= area.bottom)
+          << i;
+      EXPECT_TRUE(area.Contains(marker) && !label.Contains(marker)) << i;
+      for (std::size_t j = i + 1; j < items.size(); ++j) {
+        EXPECT_FALSE(Overlap(label, items[j].anchor)) << i << " and " << j;
+      }
+      for (ui::MControl* c : controls) {
+        EXPECT_FALSE(Overlap(label, c->GetRect())) << i << " and control " << c->GetID();
+      }
+    }
+  }
+}
+
 TEST_F(MainLayoutTest, AResizeKeepsWhatAPageHidAndTheRateButtonsCloseUp) {
   LayoutDialog dlg;
   Open(dlg);

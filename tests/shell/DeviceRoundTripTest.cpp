@@ -90,7 +90,7 @@ TEST_F(DeviceRoundTrip, StartUpStoresAndShowsWhatTheMouseHolds) {
   EXPECT_FALSE(Checked(w, ids::DpiLevelId(1)));
   EXPECT_EQ(w.GetControl<ui::DPIControl>(ids::DpiLevelId(2))->GetDPIValue(), 2100);
   EXPECT_EQ(w.GetControl<ui::DPISlider>(ids::kDpiSlider)->GetProgress(), 21);
-  EXPECT_EQ(w.currentDpiControlId.load(), ids::DpiLevelId(2));
+  EXPECT_EQ(w.Performance().CurrentDpiLevelControl(), ids::DpiLevelId(2));
   EXPECT_TRUE(Checked(w, ids::kRate500));
   EXPECT_FALSE(Checked(w, ids::kRate125));
   EXPECT_EQ(w.GetControl<ui::MEdit>(ids::kDebounceEdit)->GetTitle(), "7");
@@ -127,6 +127,73 @@ TEST_F(DeviceRoundTrip, ApplyWritesTheStoredSettingsAsTheFirmwareReadsThem) {
   EXPECT_EQ(LastBox(), std::make_pair(rig.Text(115), rig.Text(210)));
 }
 
+TEST_F(DeviceRoundTrip, PerformanceTabChangesReachTheMouseOnlyOnApply) {
+  rig.mouse->SetMode(SimMode::Receiver);  // all four rates offered
+  rig.Start();
+  DeviceMainDlg& w = *rig.dialog;
+  const sim::DecodedSettings before = sim::DecodeSettingsBlock(rig.mouse->SettingsBlock(0));
+  rig.device->Take();
+
+  ASSERT_TRUE(w.UserClick(ids::kTabCtrl, 2));
+  ASSERT_TRUE(w.UserType(ids::DpiLevelId(2), "1650"));
+  ASSERT_TRUE(w.UserFinishEdit(ids::DpiLevelId(2)));
+  EXPECT_EQ(w.GetControl<ui::DPIControl>(ids::DpiLevelId(2))->GetDPIValue(), 1700);
+  EXPECT_EQ(Config(rig.store, 1, "dpi_index"), "2");
+  EXPECT_EQ(Config(rig.store, 1, "dpi_group2_value"), "1700");
+  for (int id : {ids::kRate500, ids::kLiftOff2mm, ids::kScrollReversed, ids::kGameModeOff,
+                 ids::kSensorOption2}) {
+    ASSERT_TRUE(w.UserClick(id)) << id;
+  }
+  ASSERT_TRUE(w.UserChoose(ids::kSleepCombo, 5));  // 30 minutes
+  ASSERT_TRUE(w.UserClick(ids::kTabCtrl, 1));
+  ASSERT_TRUE(w.UserType(ids::kDebounceEdit, "12"));
+  ASSERT_TRUE(w.UserFinishEdit(ids::kDebounceEdit));
+
+  // Stored, not sent: the mouse still holds what it had.
+  rig.Settle();
+  EXPECT_TRUE(rig.device->Take().empty());
+  EXPECT_EQ(sim::DecodeSettingsBlock(rig.mouse->SettingsBlock(0)).levels[2].dpi,
+            before.levels[2].dpi);
+
+  rig.host.AnswerWith(rig.RunOneCycle());
+  ASSERT_TRUE(w.UserClick(ids::kApplyButton));
+  rig.Settle();
+
+  const sim::DecodedSettings s = sim::DecodeSettingsBlock(rig.mouse->SettingsBlock(0));
+  EXPECT_EQ(s.levels[2].dpi, 1700);
+  EXPECT_EQ(s.active_level, 3);
+  EXPECT_EQ(rig.mouse->ActiveDpiLevel(), 3);
+  EXPECT_EQ(s.report_rate_hz, 500);
+  EXPECT_EQ(s.liftoff, 2);
+  EXPECT_EQ(s.scroll_direction, 1);
+  EXPECT_EQ(s.game_mode, 1);
+  // The store held what the mouse had; the click turned the second option over.
+  std::array<bool, 3> sensors = before.sensor_options;
+  sensors[1] = !sensors[1];
+  EXPECT_EQ(s.sensor_options, sensors);
+  EXPECT_EQ(s.sleep_time, 30);
+  EXPECT_EQ(s.debounce_ms, 12);
+}
+
+TEST_F(DeviceRoundTrip, LightingModeGoesOutByItsOwnTaskAndTheMouseOwnChangeIsOnlyShown) {
+  rig.Start();
+  DeviceMainDlg& w = *rig.dialog;
+  auto* list = w.GetControl<ui::MComboBox>(ids::kLightingCombo);
+  ASSERT_TRUE(list->SetCurSel(5));
+  EXPECT_EQ(w.OnMessage(ids::kLightingCombo, ui::kEventClick, 5, 0), 1);
+  EXPECT_EQ(Config(rig.store, 1, "light_mode"), "5");
+  rig.Settle();
+  EXPECT_EQ(rig.mouse->LightingMode(), 5);
+
+  // The mouse switches its lighting itself: shown and stored, but the window's own choice stays,
+  // so the next lighting task still sends the mode chosen in the list.
+  ASSERT_TRUE(rig.mouse->PushLightingChange(2));
+  rig.Poll();
+  EXPECT_EQ(list->GetCurData(), 2);
+  EXPECT_EQ(Config(rig.store, 1, "light_mode"), "2");
+  EXPECT_EQ(w.Performance().CurrentLightingMode(), 5);
+}
+
 TEST_F(DeviceRoundTrip, DpiButtonOfTheMouseChecksTheLevelAndStoresIt) {
   SetSlot(*rig.mouse, 0, 5, {0xF0, 0x01, 0x03, 0x00});  // DPI cycle on button 6
   rig.Start();
@@ -140,7 +207,7 @@ TEST_F(DeviceRoundTrip, DpiButtonOfTheMouseChecksTheLevelAndStoresIt) {
   DeviceMainDlg& w = *rig.dialog;
   EXPECT_TRUE(Checked(w, ids::DpiLevelId(2)));
   EXPECT_FALSE(Checked(w, ids::DpiLevelId(1)));
-  EXPECT_EQ(w.currentDpiControlId.load(), ids::DpiLevelId(2));
+  EXPECT_EQ(w.Performance().CurrentDpiLevelControl(), ids::DpiLevelId(2));
   EXPECT_EQ(w.GetControl<ui::DPISlider>(ids::kDpiSlider)->GetProgress(),
             w.GetControl<ui::DPIControl>(ids::DpiLevelId(2))->GetDPIValue() / 100);
 }

@@ -254,10 +254,19 @@ TEST_F(MainWindow, RestoreAcceptedResetsTheProfileAndWritesItWithoutTheMacroImag
   assignment.macro_value = 4;
   ASSERT_NE(rig.store.SaveAssignment(assignment), 0);
 
+  auto* picture = rig.dialog->GetControl<ui::MouseCtrl>(ids::kMouseCtrl);
+  ASSERT_TRUE(rig.dialog->UserClick(ids::kMouseCtrl, 3));
+  ASSERT_EQ(picture->GetSelectItem(), 3);
+  auto* lighting = rig.dialog->GetControl<ui::MComboBox>(ids::kLightingCombo);
+  ASSERT_TRUE(lighting->SelectData(4));
+
   rig.host.AnswerClick(33);
   rig.host.AnswerWith(rig.RunOneCycle());
   ASSERT_TRUE(rig.dialog->UserClick(ids::kRestoreButton));
   rig.Settle();
+
+  EXPECT_EQ(picture->GetSelectItem(), 0);
+  EXPECT_EQ(lighting->GetCurSel(), 0);
 
   std::string restored;
   std::string untouched;
@@ -378,6 +387,44 @@ TEST_F(MainWindow, TabsShowTheSecondBackgroundEverywhereButHome) {
     EXPECT_EQ(rig.dialog->currentTabItemId.load(), step.itemId) << step.index;
     EXPECT_EQ(second->IsVisible(), step.secondShown) << step.index;
   }
+}
+
+TEST_F(MainWindow, RightClickOnATabSwitchesNothing) {
+  rig.Start();
+  ASSERT_TRUE(rig.dialog->UserClick(ids::kTabCtrl, 0));
+  ui::MControl* second = rig.dialog->GetControl(ids::kBackground2);
+  for (int index : {2, 4, 0}) {
+    rig.dialog->UserRightClick(ids::kTabCtrl, index);
+    EXPECT_EQ(rig.dialog->currentTabItemId.load(), ids::kTabItemHome) << index;
+    EXPECT_EQ(rig.Tabs().GetSelectItem(), 0) << index;
+    EXPECT_FALSE(second->IsVisible()) << index;
+  }
+}
+
+TEST_F(MainWindow, EscapeNeverEndsTheProgramButStillCancelsADialog) {
+  rig.Start();
+  ASSERT_TRUE(rig.dialog->UserClick(ids::kTabCtrl, 2));
+  rig.dialog->UserPressEscape();
+  // Also while typing into a field: the typed text is kept, and nothing ends.
+  ASSERT_TRUE(rig.dialog->UserType(ids::kDpiLevel1, "16"));
+  rig.dialog->UserPressEscape();
+  EXPECT_TRUE(rig.exits.empty());
+  EXPECT_FALSE(rig.dialog->IsEndRequested());
+  EXPECT_EQ(rig.dialog->GetControl<ui::DPIControl>(ids::kDpiLevel1)->GetDPIValue(), 16);
+
+  // A confirmation of the window still takes Escape as its cancel. (The click on the reset
+  // button finishes the edit first: 16 is kept as 200.)
+  rig.host.AnswerWith([](ui::MDialog& box) { box.UserPressEscape(); });
+  ASSERT_TRUE(rig.dialog->UserClick(ids::kDpiReset));
+  std::string first;
+  rig.store.GetConfig(1, "dpi_group0_value", first);
+  EXPECT_EQ(first, "200");
+  EXPECT_EQ(LastBox(), std::make_pair(rig.Text(253), rig.Text(258)));
+}
+
+TEST_F(MainWindow, WindowCarriesTheProgramIcon) {
+  rig.Start();
+  EXPECT_EQ(rig.dialog->GetIcon(), ui::kProgramIcon);
 }
 
 TEST_F(MainWindow, MaximiseTwiceRestoresAndSwapsTheImage) {

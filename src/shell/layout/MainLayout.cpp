@@ -241,8 +241,7 @@ void BuildKeys(Builder& b, MControl* page) {
   b.Make<ui::MPicture>(ids::kKeyMousePicture, page)->SetImage("device\\img_mouse.png");
   auto* map = b.Make<ui::MouseCtrl>(ids::kMouseCtrl, page);
   map->SetImage("img_key_bkg.png");
-  // The button map numbers the positions on the picture; the lists beside it carry the
-  // functions, so the map's own labels need no place.
+  // Each position's label shows its function beside the picture; the placement puts it there.
   std::string word = Text(103);
   for (int n = 1; n <= ids::kButtonListCount; ++n) {
     map->AddItem(word + " " + std::to_string(n), Rect{});
@@ -258,7 +257,7 @@ void BuildPerformance(Builder& b, MControl* page) {
   b.Label(kDpiLevelsCaption, page, 13, kDimColor);
   b.ImageButton(ids::kDpiHelp, page, "img_help.png");
   b.ImageButton(ids::kDpiReset, page, "btn_reset.png");
-  b.Label(kDpiCountCaption, page, 14);
+  b.Label(kDpiCountCaption, page, 13, kDimColor, Align::Right);
   auto* count = b.Make<ui::MComboBox>(ids::kDpiCountCombo, page);
   count->SetImage("img_combobox.png");
   const Color colours[ids::kDpiLevelCount] = {255, 65280, 0xFF0000, 0xFFFF, 0xFFFF00, 0x800080};
@@ -589,7 +588,48 @@ constexpr Callout kCallouts[ids::kButtonListCount] = {
     {852, 548},  // wheel down
 };
 
-void PlaceKeys(Placer& p) {
+// The button map's labels: each names the function of one position beside the picture, in the
+// room the lists leave free, with a leader to the numbered marker it belongs to (design
+// coordinates; the markers are those drawn on the map's image).
+struct PictureLabel {
+  Rect label;
+  ui::Point marker;  // centre of the numbered marker
+};
+constexpr int kMarkerRadius = 13;
+constexpr PictureLabel kPictureLabels[ids::kButtonListCount] = {
+    {{410, 344, 560, 368}, {652, 356}},   // 1 left button
+    {{852, 384, 1002, 408}, {760, 356}},  // 2 right button
+    {{631, 222, 781, 246}, {706, 343}},   // 3 middle button
+    {{410, 390, 560, 414}, {614, 458}},   // 4 forward
+    {{410, 504, 560, 528}, {614, 510}},   // 5 backward
+    {{852, 270, 1002, 294}, {738, 314}},  // 6 wheel up
+    {{852, 508, 1002, 532}, {738, 372}},  // 7 wheel down
+};
+
+// The leader ends at the marker's rim, so that it never covers the number.
+ui::Point LeaderEnd(const PictureLabel& l) {
+  const double fx = std::clamp(l.marker.x, l.label.left, l.label.right);
+  const double fy = std::clamp(l.marker.y, l.label.top, l.label.bottom);
+  const double dx = fx - l.marker.x;
+  const double dy = fy - l.marker.y;
+  const double length = std::hypot(dx, dy);
+  if (length <= kMarkerRadius) return l.marker;
+  return {l.marker.x + static_cast<int>(std::lround(dx * kMarkerRadius / length)),
+          l.marker.y + static_cast<int>(std::lround(dy * kMarkerRadius / length))};
+}
+
+void PlacePictureLabels(MDialog& dlg, const Frame& f) {
+  auto* map = dlg.GetControl<ui::MouseCtrl>(ids::kMouseCtrl);
+  if (map == nullptr) return;
+  for (int n = 0; n < ids::kButtonListCount; ++n) {
+    const PictureLabel& l = kPictureLabels[n];
+    const ui::Point end = LeaderEnd(l);
+    map->SetItemPlace(n, f.D(l.label.left, l.label.top, l.label.right, l.label.bottom),
+                      {f.X(end.x), f.Y(end.y)});
+  }
+}
+
+void PlaceKeys(Placer& p, MDialog& dlg) {
   p.Panel(kKeyProfileArea, 24, 152, 304, 252);
   p.Put(ids::kProfileCombo, 40, 196, 288, 234, 14);
   p.Panel(kKeyDebounceArea, 24, 264, 304, 364);
@@ -600,6 +640,7 @@ void PlaceKeys(Placer& p) {
   p.Panel(kKeyMapArea, 316, 152, 1097, 756);
   p.Put(ids::kKeyMousePicture, 596, 264, 816, 644);
   p.Put(ids::kMouseCtrl, 316, 152, 1097, 756);
+  PlacePictureLabels(dlg, p.F());
   for (int n = 0; n < ids::kButtonListCount; ++n) {
     const Callout& c = kCallouts[n];
     p.Put(ids::ButtonLabelId(n), c.left, c.top, c.left + 220, c.top + 22, 13);
@@ -612,6 +653,9 @@ void PlacePerformance(Placer& p, MDialog& dlg, const Frame& f) {
   p.CornerReset(ids::kDpiReset, 1097, 152);
   p.CornerHelp(ids::kDpiHelp, 1097, 152, true);
   p.Put(kDpiLevelsCaption, 40, 190, 600, 212, 13);
+  // How many levels the mouse switches through, at the other end of the caption row (its list
+  // has nothing to offer: this mouse always has all six).
+  p.Put(kDpiCountCaption, 760, 194, 1081, 214, 13);
   const int cardWidth = 161, gap = 15;
   for (int i = 0; i < ids::kDpiLevelCount; ++i) {
     int left = 40 + i * (cardWidth + gap);
@@ -782,7 +826,7 @@ float PlaceMainLayout(MDialog& dlg, const Rect& client) {
   Placer p(dlg, f);
   PlaceFrame(p, f);
   PlaceHome(p);
-  PlaceKeys(p);
+  PlaceKeys(p, dlg);
   PlacePerformance(p, dlg, f);
   PlaceMacros(p);
   PlaceSettings(p);
@@ -825,7 +869,7 @@ void ApplyLayoutTexts(MDialog& dlg) {
   // DPI and performance page.
   SetTitle(dlg, kDpiArea, Text(249));
   SetTitle(dlg, kDpiLevelsCaption, Text(171));
-  SetTitle(dlg, kDpiCountCaption, Text(260));
+  SetTitle(dlg, kDpiCountCaption, Text(260) + "  " + std::to_string(ids::kDpiLevelCount));
   SetTitle(dlg, kRateArea, Text(255));
   SetTitle(dlg, ids::kLightingCaption, Text(500));
   SetTitle(dlg, kLiftOffArea, Text(560));

@@ -670,11 +670,27 @@ void ControlWidget::PaintMouse(QPainter& p, MouseCtrl& c) {
   PaintPicture(p, c.GetImage());
   auto items = c.GetItems();
   Rect origin = c.GetRect();
+  const int selected = c.GetSelectItem();
   for (int i = 0; i < static_cast<int>(items.size()); ++i) {
     const Rect& a = items[i].anchor;
+    if (a.IsEmpty()) continue;  // not placed yet
     QRect r(a.left - origin.left, a.top - origin.top, a.Width(), a.Height());
-    RoundedFill(p, r, 5, i == hoverItem_ ? theme::kPanelRaised : theme::kPanel, theme::kBorder);
-    PaintText(p, r.adjusted(8, 0, -8, 0), c, Q(items[i].text), Qt::AlignLeft | Qt::AlignVCenter);
+    const bool lit = i == selected || i == hoverItem_;
+    // The leader runs from the label's nearer side to its marker on the picture.
+    const bool hasMarker = items[i].marker != Point{};
+    QPoint marker(items[i].marker.x - origin.left, items[i].marker.y - origin.top);
+    if (hasMarker && !r.contains(marker)) {
+      QPoint from(marker.x() < r.left() ? r.left() : marker.x() > r.right() ? r.right() : marker.x(),
+                  r.center().y());
+      p.setPen(QPen(lit ? theme::kAccent : theme::kBorder, 1.5));
+      p.drawLine(from, marker);
+    }
+    RoundedFill(p, r, 5, lit ? theme::kPanelRaised : theme::kPanel,
+                i == selected ? theme::kAccentDeep : theme::kBorder);
+    // A long function name is cut with an ellipsis rather than running out of its label.
+    QFontMetrics metrics(FontOf(c));
+    const QString text = metrics.elidedText(Q(items[i].text), Qt::ElideRight, r.width() - 16);
+    PaintText(p, r.adjusted(8, 0, -8, 0), c, text, Qt::AlignLeft | Qt::AlignVCenter);
   }
 }
 

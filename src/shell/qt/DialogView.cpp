@@ -1,5 +1,6 @@
 #include "shell/qt/DialogView.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QGuiApplication>
@@ -69,6 +70,11 @@ void DialogView::ApplyWindow() {
     bool wasVisible = isVisible();
     setWindowFlag(Qt::WindowStaysOnTopHint, top);
     if (wasVisible) show();
+  }
+  // The program's icon is the application's (set once at start from the artwork), so that the
+  // window, the task list and the dialogs all show the same picture.
+  if (dialog_.GetIcon() == kProgramIcon && windowIcon().cacheKey() != QApplication::windowIcon().cacheKey()) {
+    setWindowIcon(QApplication::windowIcon());
   }
   int period = dialog_.GetMTimer();
   if (period <= 0 && timer_->isActive()) timer_->stop();
@@ -174,7 +180,7 @@ void DialogView::mouseReleaseEvent(QMouseEvent*) { dragging_ = false; }
 
 void DialogView::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_Escape) {
-    dialog_.InputClose();
+    dialog_.InputEscape();
     return;
   }
   QWidget::keyPressEvent(event);

@@ -17,11 +17,23 @@ int MouseCtrl::AddItem(std::string text, const Rect& anchor) {
   int index;
   {
     std::lock_guard lock(mu_);
-    items_.push_back({std::move(text), anchor});
+    items_.push_back({std::move(text), anchor, {}});
     index = static_cast<int>(items_.size()) - 1;
   }
   Changed();
   return index;
+}
+
+bool MouseCtrl::SetItemPlace(int index, const Rect& anchor, Point marker) {
+  {
+    std::lock_guard lock(mu_);
+    if (!InRange(items_, index)) return false;
+    if (items_[index].anchor == anchor && items_[index].marker == marker) return true;
+    items_[index].anchor = anchor;
+    items_[index].marker = marker;
+  }
+  Changed();
+  return true;
 }
 
 bool MouseCtrl::SetItemText(int index, std::string text) {
@@ -47,8 +59,19 @@ int MouseCtrl::GetItemCount() const {
 
 std::vector<MouseCtrl::Item> MouseCtrl::GetItems() const { return Read(items_); }
 
+bool MouseCtrl::SetSelectItem(int index) {
+  {
+    std::lock_guard lock(mu_);
+    if (index != -1 && !InRange(items_, index)) return false;
+    if (selected_ == index) return true;
+    selected_ = index;
+  }
+  Changed();
+  return true;
+}
+
 bool MouseCtrl::ApplyClick(int index, std::int64_t& value) {
-  if (index < 0 || index >= GetItemCount()) return false;
+  if (!SetSelectItem(index) || index < 0) return false;
   value = index;
   return true;
 }

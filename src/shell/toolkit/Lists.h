@@ -14,20 +14,29 @@ namespace zq::ui {
 // The mouse picture with one label per button, each pointing at `anchor` on the picture.
 class MouseCtrl : public MControlFont {
  public:
+  // A position of the picture: its label is drawn in `anchor` (dialog coordinates), with a
+  // leader line to `marker`, the spot on the picture it names (none when it lies in the anchor).
   struct Item {
     std::string text;
     Rect anchor;
+    Point marker;
   };
   MouseCtrl(MDialog* owner, MControl* parent, int id) : MControlFont(owner, parent, "MouseCtrl", id) {}
   int AddItem(std::string text, const Rect& anchor);
+  // Moves an item's label and its marker (the layout does it at every size).
+  bool SetItemPlace(int index, const Rect& anchor, Point marker);
   bool SetItemText(int index, std::string text);
   std::string GetItemText(int index) const;
   int GetItemCount() const;
   std::vector<Item> GetItems() const;
+  // The highlighted position (-1: none); a click on a position selects it.
+  bool SetSelectItem(int index);
+  int GetSelectItem() const { return Read(selected_); }
   bool ApplyClick(int index, std::int64_t& value) override;
 
  private:
   std::vector<Item> items_;
+  int selected_ = -1;
 };
 
 // The list of macros. Its selected entry can be renamed in place: the typed text replaces the

@@ -232,6 +232,16 @@ bool MDialog::IsTopMost() const {
   return topmost_;
 }
 
+void MDialog::SetIcon(int resourceId) {
+  AssignLocked(mu_, icon_, resourceId);
+  NotifyModelChanged();
+}
+
+int MDialog::GetIcon() const {
+  std::lock_guard lock(mu_);
+  return icon_;
+}
+
 void MDialog::EnableWndDrag(bool enable) {
   AssignLocked(mu_, drag_, enable);
   NotifyModelChanged();
@@ -502,6 +512,13 @@ bool MDialog::InputSlide(MControl* control, int position, bool released) {
 void MDialog::InputClose() {
   InputFocus(nullptr);
   OnUserCloseWindow();
+}
+
+void MDialog::InputEscape() { OnEscape(); }
+
+bool MDialog::OnEscape() {
+  InputClose();
+  return true;
 }
 
 void MDialog::InputActivate(bool active) { OnNcActivate(active); }

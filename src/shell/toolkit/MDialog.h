@@ -103,6 +103,10 @@ class MDialog {
   bool IsLayeredWindow() const;
   void SetTopMost(bool topmost);
   bool IsTopMost() const;
+  // The window's icon by resource number (0: none). The view shows the program's icon for
+  // kProgramIcon.
+  void SetIcon(int resourceId);
+  int GetIcon() const;
   void EnableWndDrag(bool enable);
   bool IsWndDragEnabled() const;
   // Period of the dialog's timer in milliseconds (0: off); each tick runs OnTimer.
@@ -162,8 +166,10 @@ class MDialog {
   // Enter in an edit, or the end of an in-place rename: reports 29 and drops the focus.
   bool InputFinishEdit(MControl* control);
   bool InputSlide(MControl* control, int position, bool released);
-  // The user closes the window (close box, Escape, the desktop's close). OnUserCloseWindow decides.
+  // The user closes the window (close box, the desktop's close). OnUserCloseWindow decides.
   void InputClose();
+  // The user pressed Escape, wherever the focus is. OnEscape decides.
+  void InputEscape();
   void InputActivate(bool active);
   MControl* GetFocus() const { return focus_; }
 
@@ -180,7 +186,7 @@ class MDialog {
   bool UserPressEnter(int id);
   // Drags the slider to `position` and releases it.
   bool UserSlide(int id, int position);
-  void UserPressEscape() { InputClose(); }
+  void UserPressEscape() { InputEscape(); }
   MControl* FindUserControl(int id) const;
 
   // Radio-group support for MCheckable: checks `control` and unchecks the rest of its group.
@@ -199,6 +205,10 @@ class MDialog {
   // Returns true when the close was handled. The default cancels the dialog, so every dialog,
   // even one without a button, can be closed by the user.
   virtual bool OnUserCloseWindow();
+  // Returns true when Escape was handled. The default closes the dialog as the user's close
+  // does, so that Escape cancels every dialog; a window whose close ends the program overrides
+  // it.
+  virtual bool OnEscape();
   virtual void OnMinimize() { SetWindowState(WindowState::Minimized); }
   virtual void OnMaximize() {
     SetWindowState(IsZoomed() ? WindowState::Normal : WindowState::Maximized);
@@ -228,6 +238,7 @@ class MDialog {
   bool layered_ = false;
   bool topmost_ = false;
   bool drag_ = false;
+  int icon_ = 0;
   int timer_ = 0;
   Notice notice_;
   bool shown_ = true;
@@ -267,6 +278,9 @@ T* MDialog::CreateControlT(int id, const Rect& rect, const std::string& title, M
   NotifyModelChanged();
   return raw;
 }
+
+// The resource number of the program's own icon.
+inline constexpr int kProgramIcon = 107;
 
 // The process-wide defaults of the toolkit.
 class Manager {
