@@ -36,8 +36,6 @@ bool IsPendingPageControl(int id, int event) {
     case 101: case 102: case 103: case 104:    // DPI levels
     case 105: case 106: case 107:              // DPI levels, slider
     case 238: case 247: case 251:              // pointer settings
-    case 155: case 166: case 176: case 182:    // macro lists and edits
-    case 185: case 193: case 197:
       return true;
     default:
       break;
@@ -48,8 +46,7 @@ bool IsPendingPageControl(int id, int event) {
     case 98: case 108: case 109: case 113: case 114: case 115: case 116: case 117: case 118:
     case 119: case 120: case 123: case 126: case 130: case 131: case 135: case 136: case 137:
     case 141: case 142: case 146: case 147: case 274:  // DPI and performance page
-    case 156: case 157: case 158: case 167: case 168: case 170: case 184: case 186: case 188:
-    case 189: case 191: case 192: case 195: case 196:  // macro page
+    case 170:                                          // record button
     case 242: case 248: case 249:                      // pointer settings
       return true;
     default:
@@ -74,7 +71,7 @@ class DeviceMainDlg::ForWorker final : public WorkerWindow {
   void ReloadPages() override { w_.ReloadPages(); }
   void RestorePointerDefaults() override {}
   void SelectFirstLightingMode() override {}
-  void HideMacroItemEditor() override {}
+  void HideMacroItemEditor() override { w_.macroEditor_.HideItemEditor(); }
   void CloseWaitDialog() override { w_.CloseWaitDialog(); }
   void PostMessage(uint32_t message, intptr_t wparam, intptr_t lparam) override {
     w_.ui::MDialog::PostMessage(message, static_cast<std::uint64_t>(wparam), lparam);
@@ -203,7 +200,9 @@ DeviceMainDlg::DeviceMainDlg(MainServices services)
                   services_.keystrokes != nullptr ? *services_.keystrokes : droppedKeystrokes_,
                   [this] { return currentProfile.load(); }),
       device_(services_.makeDevice ? services_.makeDevice(*this) : MakeOperationsDevice()),
-      worker_(*device_, *forWorker_, services_.registry, services_.clock) {
+      worker_(*device_, *forWorker_, services_.registry, services_.clock),
+      macroEditor_(*forPageHost_, *liveInput_, *fileDialogs_, services_.clock) {
+  AddPage(macroEditor_);
   // Restoring a profile's defaults sets the report rate by how the mouse is connected now.
   services_.store.SetConnectionModeProvider(
       [manager = &services_.manager] { return manager->ConnectionMode(); });
@@ -304,11 +303,6 @@ std::int64_t DeviceMainDlg::OnWindowMessage(std::uint32_t message, std::uint64_t
             wParam == 1 ? "import" : "export", static_cast<int>(lParam));
       }
       return 1;
-    case kMsgMacroListMenu:
-      return 1;
-    case kMsgMacroButtonMenu:
-    case kMsgRecordListMenu:
-      return 0;
     case kMsgTaskCompleted:
       ShowCompletionMessage(lParam);
       return 0;

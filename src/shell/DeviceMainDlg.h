@@ -38,6 +38,7 @@
 #include "platform/Registry.h"
 #include "shell/DeviceMainDef.h"
 #include "shell/dialogs/MessageBox.h"
+#include "shell/pages/MacroEditor.h"
 #include "shell/pages/Page.h"
 #include "shell/toolkit/MDialog.h"
 #include "store/ConfigStore.h"
@@ -179,6 +180,7 @@ class DeviceMainDlg : public ui::MDialog, public DeviceMainDef {
   DeviceOperations operations_;
   std::unique_ptr<WorkerDevice> device_;
   DeviceWorker worker_;
+  MacroEditor macroEditor_;
 
   // The pages in dispatch order; each is owned by a member below.
   std::vector<Page*> pages_;
