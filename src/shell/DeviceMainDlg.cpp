@@ -179,6 +179,7 @@ class DeviceMainDlg::ForPageHost final : public PageHost {
   }
   void ReloadPages() override { w_.ReloadPages(); }
   int CurrentTabItemId() const override { return w_.currentTabItemId.load(); }
+  void ApplyLanguage() override { w_.ApplyLanguage(); }
 
  private:
   DeviceMainDlg& w_;

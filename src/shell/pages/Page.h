@@ -37,6 +37,8 @@ class PageHost {
   virtual void ReloadPages() = 0;
   // Item id of the selected tab (1 home, 2 buttons, 3 performance, 4 macros, 6 settings).
   virtual int CurrentTabItemId() const = 0;
+  // Sets every text of the window again in the current interface language.
+  virtual void ApplyLanguage() {}
 
  protected:
   ~PageHost() = default;
