@@ -50,9 +50,6 @@ class MacroRecorder final : public Page {
   // The record button; every other control belongs to the editor.
   std::optional<int> OnControl(int id, int event, std::int64_t value,
                                std::int64_t extra) override;
-  // The button's title follows the language.
-  void ApplyLanguage() override;
-
   // The record button's handler: starts recording when it is off (a macro must be selected),
   // stops it and saves the list into the selected macro when it is on.
   void ToggleRecording();
@@ -65,7 +62,8 @@ class MacroRecorder final : public Page {
  private:
   void StartRecording();
   void StopRecording();
-  void ShowButton();
+  void ShowButton(bool recording);
+  int ReadDelayChoice();
   bool InsideRecordButton(ScreenPoint point) const;
   // Appends an item with the next timestamp; true when the list has reached the limit (and
   // recording has stopped).
@@ -80,7 +78,7 @@ class MacroRecorder final : public Page {
   int delayMode_ = 0;
   std::uint64_t lastTick_ = 0;
   int fixedDelay_ = 0;
-  std::uint64_t counter_ = 0;
+  std::uint32_t counter_ = 0;
   int itemLimit_ = kMaxMacroItems;
   bool toldWindowOnly_ = false;
 };
