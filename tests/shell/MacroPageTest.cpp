@@ -176,6 +176,21 @@ TEST_F(MacroPage, DeletingShowsTheMacroBeforeWithItsOwnItems) {
   EXPECT_EQ(Records().GetItemCount(), 0);
 }
 
+TEST_F(MacroPage, RightClickShowsTheMacroItSelectsSoEditsLandThere) {
+  NewMacro();
+  Insert(kMenuInsertDelay);
+  NewMacro();
+  Insert(kMenuInsertKey);
+  rig.host.AnswerMenu(0);  // dismissed
+  ASSERT_TRUE(w().UserRightClick(ids::kMacroList, 0));
+  EXPECT_EQ(ItemTexts(), (std::vector<std::string>{DelayItemText(10)}));
+  Insert(kMenuInsertDelay);
+  EXPECT_EQ(StoredTexts(), (std::vector<std::string>{DelayItemText(10), DelayItemText(10)}));
+  std::vector<MacroRecord> second;
+  rig.store.ListMacroRecords(static_cast<int>(Macros().GetItemData(1)), second);
+  EXPECT_EQ(second.size(), 2u);
+}
+
 TEST_F(MacroPage, RenameReachesTheStoreAndTheCurrentProfilesButtonsOnly) {
   NewMacro();
   const int id = static_cast<int>(Macros().GetItemData(0));

@@ -316,8 +316,10 @@ void MacroEditor::LoadMacro(int macroId) {
   if (count != nullptr) count->SetEnabled(false);
   ui::CRecordList* records = Records();
   if (records != nullptr) records->DeleteAllItems();
+  loadedMacroId_.store(0);
   Macro m;
   if (macroId <= 0 || !host_.Store().GetMacro(macroId, m)) return;
+  loadedMacroId_.store(macroId);
 
   switch (m.delay_type) {
     case 0: Check(kDelayNone); break;
@@ -467,7 +469,7 @@ void MacroEditor::OnPlayCountEdited() {
 void MacroEditor::SaveMacroOptions() {
   const int id = SelectedMacroId();
   Macro m;
-  if (id <= 0 || !host_.Store().GetMacro(id, m)) return;
+  if (id <= 0 || id != loadedMacroId_.load() || !host_.Store().GetMacro(id, m)) return;
   if (IsChecked(kDelayFixed)) {
     ui::MEdit* edit = Edit(kDelayEdit);
     if (edit != nullptr && edit->GetTitle().empty()) edit->SetTitle("10");
@@ -496,7 +498,7 @@ void MacroEditor::SaveMacroOptions() {
 void MacroEditor::SaveMacroItems() {
   const int id = SelectedMacroId();
   ui::CRecordList* list = Records();
-  if (id <= 0 || list == nullptr) return;
+  if (id <= 0 || list == nullptr || id != loadedMacroId_.load()) return;
   host_.Store().ReplaceMacroRecords(id, ToMacroRecords(id, ToModelItems(list->GetRecordItems())));
 }
 
@@ -841,6 +843,8 @@ void MacroEditor::OnMoveEdited() {
 // --- menus --------------------------------------------------------------------------------------
 
 void MacroEditor::OpenMacroMenu() {
+  // The right click selected the entry: the page shows that macro, whatever the menu does.
+  if (SelectedMacroId() != loadedMacroId_.load()) LoadMacro(SelectedMacroId());
   ui::MenuWnd menu;
   menu.Create(&Dlg(), MenuPositionNear(kMacroList, 2, 2), kMsgMacroMenu, 80);
   menu.AddMenu(Lan(405), kMenuCopyMacro);
@@ -849,6 +853,7 @@ void MacroEditor::OpenMacroMenu() {
 }
 
 void MacroEditor::OpenItemOrderMenu() {
+  ShowItem();  // the right click selected the item the menu acts on
   ui::MenuWnd menu;
   menu.Create(&Dlg(), MenuPositionNear(kRecordList, -125, 2), kMsgItemOrderMenu, 120);
   menu.AddMenu(Lan(400), kMenuItemTop);

@@ -138,6 +138,9 @@ class MacroEditor final : public Page, public MacroRecorder::Target {
 
   // Set while recording: reloads then leave the lists alone.
   std::atomic<bool> recording_{false};
+  // The macro whose options and items the page shows (0: none). Items are stored only into
+  // this macro, so that a list showing another macro's items is never saved over it.
+  std::atomic<int> loadedMacroId_{0};
   // The key capture of the value field (UI thread only).
   bool capturing_ = false;
   bool keyCaptured_ = false;
