@@ -38,7 +38,9 @@ std::string SystemMessage(int err) {
 }  // namespace
 
 std::string MacroFileName(const std::string& name, std::int32_t tick) {
-  const std::string suffix = "-" + FormatInt(tick) + ".xml";
+  // Built by appending: GCC 12 at -O3 warns falsely on "literal" + std::string.
+  std::string suffix = "-";
+  suffix.append(FormatInt(tick)).append(".xml");
   std::string safe;
   safe.reserve(name.size());
   for (char c : name) {

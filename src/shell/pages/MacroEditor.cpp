@@ -381,7 +381,7 @@ void MacroEditor::CopyMacro() {
   std::lock_guard lock(store.Lock());
   Macro copy;
   if (!store.GetMacro(sourceId, copy)) return;
-  copy.name += " " + Lan(kTextCopyWord);
+  copy.name.append(" ").append(Lan(kTextCopyWord));
   const int id = store.InsertMacro(copy);
   if (id <= 0) return;
   std::vector<MacroRecord> items;
@@ -526,6 +526,10 @@ void MacroEditor::ShowItem() {
       if (ui::MControl* c = Dlg().GetControl(id)) c->SetVisible(false);
     }
     for (int id : kMoveEditor) {
+      if (ui::MControl* c = Dlg().GetControl(id)) c->SetVisible(true);
+    }
+    // The order buttons sit under the item list and move any selected item, a move included.
+    for (int id : {kItemUpButton, kItemDownButton}) {
       if (ui::MControl* c = Dlg().GetControl(id)) c->SetVisible(true);
     }
     const MoveXY move = DecodeMoveXY(value);
