@@ -17,6 +17,7 @@
 
 #include "buttons/XTestKeystrokeSink.h"
 #include "shell/qt/QtFileDialogs.h"
+#include "platform/PointerSettings.h"
 #include "device/DeviceLink.h"
 #include "device/HidDeviceManager.h"
 #include "device/HotPlugMonitor.h"
@@ -168,6 +169,8 @@ int RunApp(int argc, char** argv, const AppHooks& hooks) {
   services.openMouseSettings = OpenDesktopMouseSettings;
   ui::QtFileDialogs fileDialogs;
   services.fileDialogs = &fileDialogs;
+  const std::unique_ptr<PointerSettings> pointerSettings = MakeDesktopPointerSettings();
+  services.pointerSettings = pointerSettings.get();
 
   DeviceMainDlg dialog(std::move(services));
   window = &dialog;

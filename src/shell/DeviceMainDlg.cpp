@@ -31,11 +31,9 @@ std::string Lan(int key) { return LoadLanText(kLanSection, key); }
 // unhandled so that a click on them never does something half-made.
 bool IsPendingPageControl(int id, int event) {
   switch (id) {
-    case 268:                                  // language combo
     case 85:                                   // debounce edit
     case 101: case 102: case 103: case 104:    // DPI levels
     case 105: case 106: case 107:              // DPI levels, slider
-    case 238: case 247: case 251:              // pointer settings
       return true;
     default:
       break;
@@ -47,7 +45,6 @@ bool IsPendingPageControl(int id, int event) {
     case 119: case 120: case 123: case 126: case 130: case 131: case 135: case 136: case 137:
     case 141: case 142: case 146: case 147: case 274:  // DPI and performance page
     case 170:                                          // record button
-    case 242: case 248: case 249:                      // pointer settings
       return true;
     default:
       return false;
@@ -69,7 +66,7 @@ class DeviceMainDlg::ForWorker final : public WorkerWindow {
   // The pages that these hooks reload are added to the window page by page; a page that is not
   // there yet has nothing to reload.
   void ReloadPages() override { w_.ReloadPages(); }
-  void RestorePointerDefaults() override {}
+  void RestorePointerDefaults() override { w_.settingsPage_->RestorePointerDefaults(); }
   void SelectFirstLightingMode() override {}
   void HideMacroItemEditor() override { w_.macroEditor_.HideItemEditor(); }
   void CloseWaitDialog() override { w_.CloseWaitDialog(); }
@@ -207,6 +204,11 @@ DeviceMainDlg::DeviceMainDlg(MainServices services)
   // Restoring a profile's defaults sets the report rate by how the mouse is connected now.
   services_.store.SetConnectionModeProvider(
       [manager = &services_.manager] { return manager->ConnectionMode(); });
+
+  settingsPage_ = std::make_unique<SettingsPage>(
+      *forPageHost_, services_.pointerSettings != nullptr ? *services_.pointerSettings
+                                                          : noPointerSettings_);
+  AddPage(*settingsPage_);
 }
 
 PageHost& DeviceMainDlg::Host() { return *forPageHost_; }
@@ -242,6 +244,7 @@ int DeviceMainDlg::OnInitDialog() {
   services_.registry.Write("DeviceType", "201");
   discovery_.LoadCatalogue(services_.programFolder);
   ShowVersion();
+  settingsPage_->LoadPointerSettings();
   if (auto* autostart = GetControl<ui::CSwitchButton>(ids::kAutostartSwitch)) {
     autostart->SetCheck(services_.autostart.IsOn());
   }

@@ -35,11 +35,13 @@
 #include "platform/Clock.h"
 #include "platform/FileDialogs.h"
 #include "platform/LiveInput.h"
+#include "platform/PointerSettings.h"
 #include "platform/Registry.h"
 #include "shell/DeviceMainDef.h"
 #include "shell/dialogs/MessageBox.h"
 #include "shell/pages/MacroEditor.h"
 #include "shell/pages/Page.h"
+#include "shell/pages/SettingsPage.h"
 #include "shell/toolkit/MDialog.h"
 #include "store/ConfigStore.h"
 
@@ -77,6 +79,8 @@ struct MainServices {
   LiveInput* liveInput = nullptr;
   // File and folder choosers of the profile and macro files; null: every dialog is cancelled.
   FileDialogs* fileDialogs = nullptr;
+  // The desktop's pointer settings; null: none (tests never touch the real desktop's).
+  PointerSettings* pointerSettings = nullptr;
 };
 
 class DeviceMainDlg : public ui::MDialog, public DeviceMainDef {
@@ -140,6 +144,7 @@ class DeviceMainDlg : public ui::MDialog, public DeviceMainDef {
   void CheckReportRateButton(int rateCode);
   // Shows every page's stored state again (any thread).
   void ReloadPages();
+  SettingsPage& Settings() { return *settingsPage_; }
 
   // The window as its pages see it, and the platform services pages use.
   PageHost& Host();
@@ -184,6 +189,8 @@ class DeviceMainDlg : public ui::MDialog, public DeviceMainDef {
 
   // The pages in dispatch order; each is owned by a member below.
   std::vector<Page*> pages_;
+  NoPointerSettings noPointerSettings_;
+  std::unique_ptr<SettingsPage> settingsPage_;
 
   std::mutex waitMu_;
   WaitDlg* currentWait_ = nullptr;

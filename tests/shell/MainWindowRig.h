@@ -131,6 +131,7 @@ class MainWindowRig {
                           &keystrokes};
     services.liveInput = &input;
     services.fileDialogs = &files;
+    services.pointerSettings = pointerSettings;
     dialog = std::make_unique<DeviceMainDlg>(std::move(services));
     dialog->Create(nullptr, kAppName, 0x96000000, 0, {0, 0, kMainWidth, kMainHeight});
     dialog->OnInitDialog();
@@ -191,6 +192,8 @@ class MainWindowRig {
   ScriptedFileDialogs files;
   std::vector<int> exits;
   RecordingDevice* device = nullptr;
+  // The desktop pointer settings the window uses; null: none.
+  PointerSettings* pointerSettings = nullptr;
   std::unique_ptr<DeviceMainDlg> dialog;
 };
 
