@@ -219,6 +219,31 @@ TEST_F(MacroPage, RenameReachesTheStoreAndTheCurrentProfilesButtonsOnly) {
   EXPECT_EQ(SelectedMacro().name, "Burst");
 }
 
+TEST_F(MacroPage, ReloadsAndLanguageChangesShowTheStoredMacros) {
+  NewMacro();
+  NewMacro();
+  // Macros that reach the store by another way (the command line, a second window).
+  const int id = rig.store.CreateMacro("From elsewhere");
+  rig.store.AddMacroRecords(ToMacroRecords(id, {{DelayItemText(7), 1, 7, 1}}));
+  ASSERT_TRUE(w().UserClick(ids::kMacroList, 1));
+
+  // A read from the mouse reloads the pages on the worker.
+  SelectTab(ids::kTabItemKeys);
+  rig.host.AnswerWith(rig.RunOneCycle());
+  ASSERT_TRUE(w().UserClick(ids::kReadButton));
+  rig.Settle();
+  EXPECT_EQ(MacroNames(), (std::vector<std::string>{"Custom 1", "Custom 2", "From elsewhere"}));
+  EXPECT_EQ(Macros().GetCurSel(), 0);
+  EXPECT_TRUE(ItemTexts().empty());
+
+  rig.store.SetMacroName(id, "Renamed elsewhere");
+  w().ApplyLanguage();
+  EXPECT_EQ(MacroNames().back(), "Renamed elsewhere");
+  SelectTab(ids::kTabItemMacros);
+  ASSERT_TRUE(w().UserClick(ids::kMacroList, 2));
+  EXPECT_EQ(ItemTexts(), (std::vector<std::string>{DelayItemText(7)}));
+}
+
 // ----------------------------------------------------------------------------------- options
 
 TEST_F(MacroPage, OptionFieldsAreLimitedAndStored) {

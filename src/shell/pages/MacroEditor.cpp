@@ -151,10 +151,11 @@ ui::Point MacroEditor::MenuPositionNear(int controlId, int dx, int dy) const {
   if (ui::MControl* c = Dlg().GetControl(controlId)) area = c->GetRect();
   const ScreenPoint pointer = input_.PointerPosition();
   const ui::Rect window = Dlg().GetWindowRect();
-  ui::Point p{pointer.x - window.left, pointer.y - window.top};
-  // Without a pointer position of its own (no live input here) the menu opens at the list.
+  const ui::Point p{pointer.x - window.left, pointer.y - window.top};
+  // Without a pointer position (no live input here) the menu opens at the list's corner rather
+  // than somewhere the offsets for the pointer would put it.
   if (p.x < area.left || p.x >= area.right || p.y < area.top || p.y >= area.bottom) {
-    p = {area.left, area.top};
+    return {area.left, area.top};
   }
   return {p.x + dx, p.y + dy};
 }
