@@ -570,7 +570,7 @@ void MacroEditor::ShowItem() {
       break;
     case RecordType::MouseDown:
     case RecordType::MouseUp:
-      SetUpButtonList(type, value, text);
+      SetUpButtonList(value, text);
       break;
     default:
       if (IsSingleMove(type)) {
@@ -610,7 +610,7 @@ void MacroEditor::SetUpSingleMove() {
   if (ui::MEdit* field = Edit(kItemValueEdit)) field->SetReadOnly(true);
 }
 
-void MacroEditor::SetUpButtonList(int /*type*/, int value, const std::string& text) {
+void MacroEditor::SetUpButtonList(int value, const std::string& text) {
   if (ui::MControl* field = Dlg().GetControl(kItemValueEdit)) field->SetVisible(false);
   auto* buttons = Dlg().GetControl<ui::MComboBox>(kItemButtonCombo);
   if (buttons == nullptr) return;
@@ -646,7 +646,7 @@ void MacroEditor::OnKindChosen() {
       std::uint32_t ts = 0;
       ui::CRecordList* list = Records();
       if (list != nullptr) list->GetRecordInfo(list->GetCurSel(), text, type, value, ts);
-      SetUpButtonList(type, value, text);
+      SetUpButtonList(value, text);
       break;
     }
     default:

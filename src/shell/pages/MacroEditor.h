@@ -118,7 +118,7 @@ class MacroEditor final : public Page, public MacroRecorder::Target {
   // button list instead of it.
   void SetUpNumberField(int maxChars);
   void SetUpKeyField();
-  void SetUpButtonList(int type, int value, const std::string& text);
+  void SetUpButtonList(int value, const std::string& text);
   void SetUpSingleMove();
   void OnKindChosen();
   void OnValueFocus();
