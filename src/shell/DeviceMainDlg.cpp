@@ -27,25 +27,12 @@ constexpr int kDefaultProfileNames[] = {800, 801, 811, 821, 831};
 
 std::string Lan(int key) { return LoadLanText(kLanSection, key); }
 
-// Control ids whose pages are not part of this window yet: their events are acknowledged as
+// Control ids whose pages are not part of this window yet: their clicks are acknowledged as
 // unhandled so that a click on them never does something half-made.
 bool IsPendingPageControl(int id, int event) {
-  switch (id) {
-    case 155: case 166: case 176: case 182:    // macro lists and edits
-    case 185: case 193: case 197:
-      return true;
-    default:
-      break;
-  }
   if (event != ui::kEventClick) return false;
-  if (id >= 62 && id <= 82) return true;  // button assignment combos
-  switch (id) {
-    case 156: case 157: case 158: case 167: case 168: case 170: case 184: case 186: case 188:
-    case 189: case 191: case 192: case 195: case 196:  // macro page
-      return true;
-    default:
-      return false;
-  }
+  return (id >= 62 && id <= 82)  // button assignment combos
+         || id == 170;           // record button
 }
 
 }  // namespace
@@ -65,7 +52,7 @@ class DeviceMainDlg::ForWorker final : public WorkerWindow {
   void ReloadPages() override { w_.ReloadPages(); }
   void RestorePointerDefaults() override { w_.settingsPage_->RestorePointerDefaults(); }
   void SelectFirstLightingMode() override { w_.performancePage_.SelectFirstLightingMode(); }
-  void HideMacroItemEditor() override {}
+  void HideMacroItemEditor() override { w_.macroEditor_.HideItemEditor(); }
   void CloseWaitDialog() override { w_.CloseWaitDialog(); }
   void PostMessage(uint32_t message, intptr_t wparam, intptr_t lparam) override {
     w_.ui::MDialog::PostMessage(message, static_cast<std::uint64_t>(wparam), lparam);
@@ -193,8 +180,10 @@ DeviceMainDlg::DeviceMainDlg(MainServices services)
                   [this] { return currentProfile.load(); }),
       device_(services_.makeDevice ? services_.makeDevice(*this) : MakeOperationsDevice()),
       worker_(*device_, *forWorker_, services_.registry, services_.clock),
-      performancePage_(*forPageHost_) {
+      performancePage_(*forPageHost_),
+      macroEditor_(*forPageHost_, *liveInput_, *fileDialogs_, services_.clock) {
   AddPage(performancePage_);
+  AddPage(macroEditor_);
   // Restoring a profile's defaults sets the report rate by how the mouse is connected now.
   services_.store.SetConnectionModeProvider(
       [manager = &services_.manager] { return manager->ConnectionMode(); });
@@ -302,11 +291,6 @@ std::int64_t DeviceMainDlg::OnWindowMessage(std::uint32_t message, std::uint64_t
             wParam == 1 ? "import" : "export", static_cast<int>(lParam));
       }
       return 1;
-    case kMsgMacroListMenu:
-      return 1;
-    case kMsgMacroButtonMenu:
-    case kMsgRecordListMenu:
-      return 0;
     case kMsgTaskCompleted:
       ShowCompletionMessage(lParam);
       return 0;

@@ -39,6 +39,7 @@
 #include "platform/Registry.h"
 #include "shell/DeviceMainDef.h"
 #include "shell/dialogs/MessageBox.h"
+#include "shell/pages/MacroEditor.h"
 #include "shell/pages/Page.h"
 #include "shell/pages/PerformancePage.h"
 #include "shell/pages/SettingsPage.h"
@@ -183,6 +184,7 @@ class DeviceMainDlg : public ui::MDialog, public DeviceMainDef {
   // The pages in dispatch order; each is owned by a member below.
   std::vector<Page*> pages_;
   PerformancePage performancePage_;
+  MacroEditor macroEditor_;
   NoPointerSettings noPointerSettings_;
   std::unique_ptr<SettingsPage> settingsPage_;
 

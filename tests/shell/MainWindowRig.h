@@ -15,6 +15,8 @@
 #include "device/worker/WorkerInterfaces.h"
 #include "platform/Autostart.h"
 #include "platform/Clock.h"
+#include "platform/FileDialogs.h"
+#include "platform/LiveInput.h"
 #include "platform/Localization.h"
 #include "platform/Paths.h"
 #include "platform/Registry.h"
@@ -127,6 +129,8 @@ class MainWindowRig {
                           {},
                           false,
                           &keystrokes};
+    services.liveInput = &input;
+    services.fileDialogs = &files;
     services.pointerSettings = pointerSettings;
     dialog = std::make_unique<DeviceMainDlg>(std::move(services));
     dialog->Create(nullptr, kAppName, 0x96000000, 0, {0, 0, kMainWidth, kMainHeight});
@@ -183,6 +187,9 @@ class MainWindowRig {
   Autostart autostart;
   ui::ScriptedModalHost host;
   RecordingKeystrokeSink keystrokes{clock};
+  // The user's keys and mouse for the captures, and the answers to the file dialogs.
+  ScriptedLiveInput input;
+  ScriptedFileDialogs files;
   std::vector<int> exits;
   RecordingDevice* device = nullptr;
   // The desktop pointer settings the window uses; null: none.
