@@ -54,8 +54,11 @@ TEST(FocusLiveInput, SeesKeysAndClicksOfTheProgramsWindowsOnce) {
   QKeyEvent kp7Up(QEvent::KeyRelease, Qt::Key_7, Qt::KeypadModifier, KEY_KP7 + 8, 0, numLock);
   QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, KEY_ENTER + 8, 0, 0, {},
                    true);
+  QKeyEvent repeatUp(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, KEY_ENTER + 8, 0, 0,
+                     {}, true);
   QCoreApplication::sendEvent(handle, &enter);
   QCoreApplication::sendEvent(&child, &enter);  // travelling through the widgets
+  QCoreApplication::sendEvent(handle, &repeatUp);
   QCoreApplication::sendEvent(handle, &repeat);
   QCoreApplication::sendEvent(handle, &kp7);
   QCoreApplication::sendEvent(handle, &kp7Up);

@@ -42,6 +42,9 @@ class FocusLiveInput::Filter final : public QObject {
       case QEvent::KeyPress:
       case QEvent::KeyRelease: {
         const auto* key = static_cast<const QKeyEvent*>(event);
+        // A held key may repeat as release and press pairs; the key is released only once,
+        // for real, and the repeated presses are told apart by the held keys.
+        if (key->isAutoRepeat() && event->type() == QEvent::KeyRelease) break;
         if (key->nativeScanCode() < kXKeycodeOffset) break;
         const int code = static_cast<int>(key->nativeScanCode() - kXKeycodeOffset);
         const bool numLock = (key->nativeModifiers() & kNumLockModifier) != 0;
