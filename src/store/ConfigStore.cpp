@@ -59,29 +59,90 @@ bool ConfigStore::OpenDatabase(const std::string& data_folder, const std::string
   }
   if (!ok) Log(LogLevel::Warning, "settings database %s could not be opened", path_);
   opened_ = ok;
+  if (!ok) check_pending_ = false;
   return ok;
 }
 
 bool ConfigStore::OpenExisting() {
   if (!db_.Open(path_, kOpenExisting)) return false;
-  // Opening succeeds on any file; the first read tells whether it is a
-  // database at all. A file that is not is left closed and untouched.
-  SQLiteStatement probe;
-  db_.Prepare(probe, kCountOwnTables);
-  const int rc = probe.Step();
-  const int tables = rc == kSqliteRow ? probe.ColumnInt(0) : -1;
-  probe.Finalize();
-  if (tables < 0) {
-    Log(LogLevel::Warning, "%s is not a usable database: %s", path_, db_.LastError());
-    db_.Close();
-    return false;
-  }
-  // An empty file, as a creation that failed half-way leaves behind, gets
-  // its tables now instead of failing every operation for good. A file that
-  // cannot take them (read-only) is still opened for reading.
-  if (tables < kOwnTableCount) RunSchemaStatements();
   open_path_ = path_;
-  return true;
+  switch (CheckFile()) {
+    case FileCheck::kUsable:
+      return true;
+    case FileCheck::kNotADatabase:
+      // Nothing was written to it: the user may still rescue what it holds.
+      db_.Close();
+      open_path_.clear();
+      return false;
+    case FileCheck::kUnsettled:
+      // Another process holds the file, or the disk failed a read: the file is still ours. Not
+      // waiting here keeps the window from freezing at start-up; the next operation looks again.
+      Log(LogLevel::Info, "settings database %s is busy: %s", path_, db_.LastError());
+      check_pending_ = true;
+      return true;
+  }
+  return false;
+}
+
+ConfigStore::FileCheck ConfigStore::CheckFile() {
+  // Asked without waiting for another process's lock: a busy file is settled by a later look.
+  db_.SetBusyTimeout(0);
+  FileCheck result = FileCheck::kUnsettled;
+  SQLiteStatement probe;
+  // Opening succeeds on any file; reading every page tells whether it is a database at all and
+  // whether it is whole. quick_check reads without writing, so a file found damaged stays as it
+  // was, and a small settings file takes a moment only.
+  // Preparing reads the schema, so a file that is no database fails here already.
+  int rc = db_.Prepare(probe, "PRAGMA quick_check(1)");
+  if (rc == kSqliteOk) rc = probe.Step();
+  std::string damage;
+  if (rc == kSqliteRow && probe.ColumnString(0) != "ok") {
+    damage = probe.ColumnString(0);
+    rc = kSqliteCorrupt;
+  }
+  int tables = 0;
+  if (rc == kSqliteRow) {
+    rc = db_.Prepare(probe, kCountOwnTables);
+    if (rc == kSqliteOk) rc = probe.Step();
+    tables = probe.ColumnInt(0);
+  }
+  probe.Finalize();
+  const int primary = rc & 0xff;
+  if (primary == kSqliteNotADatabase || primary == kSqliteCorrupt) {
+    Log(LogLevel::Warning, "%s is not a usable database: %s", path_,
+        damage.empty() ? db_.LastError() : damage);
+    result = FileCheck::kNotADatabase;
+  } else if (rc == kSqliteRow) {
+    // An empty file, as a creation that failed half-way leaves behind, gets its tables now
+    // instead of failing every operation for good. A file that cannot take them or the log
+    // (read-only) is still opened for reading.
+    bool settled = db_.UseWriteAheadLog();
+    if (tables < kOwnTableCount) settled = RunSchemaStatements() && settled;
+    result = settled || db_.IsReadOnly() ? FileCheck::kUsable : FileCheck::kUnsettled;
+  }
+  db_.SetBusyTimeout(kBusyTimeoutMs);
+  return result;
+}
+
+std::unique_lock<std::recursive_mutex> ConfigStore::Enter() {
+  std::unique_lock<std::recursive_mutex> guard(lock_);
+  // Never inside a transaction: the look may create tables, which needs one of its own.
+  if (check_pending_ && db_.IsOpen() && !db_.InTransaction()) {
+    switch (CheckFile()) {
+      case FileCheck::kUsable:
+        check_pending_ = false;
+        break;
+      case FileCheck::kNotADatabase:
+        check_pending_ = false;
+        db_.Close();
+        open_path_.clear();
+        opened_ = false;
+        break;
+      case FileCheck::kUnsettled:
+        break;
+    }
+  }
+  return guard;
 }
 
 bool ConfigStore::OpenAndClear(const std::string& data_folder, const std::string& name) {
@@ -96,6 +157,7 @@ void ConfigStore::CloseDatabase() {
   if (!db_.Close()) return;  // a statement still open keeps the connection
   open_path_.clear();
   opened_ = false;
+  check_pending_ = false;
 }
 
 bool ConfigStore::IsOpened() const {
@@ -120,6 +182,8 @@ bool ConfigStore::CreateSchemaLocked(bool& created_file) {
   const bool existed = FileExists(path_);
   if (!db_.Open(path_, kOpenOrCreate)) return false;
   created_file = !existed;
+  // A new file starts in the log at once; should that fail, it keeps the journal with full syncs.
+  db_.UseWriteAheadLog();
   if (RunSchemaStatements()) {
     open_path_ = path_;
     return true;
@@ -129,14 +193,14 @@ bool ConfigStore::CreateSchemaLocked(bool& created_file) {
   // the next start tries again from scratch.
   db_.Close();
   if (created_file) {
-    unlink(path_.c_str());
-    unlink((path_ + "-journal").c_str());
+    for (const char* suffix : {"", "-journal", "-wal", "-shm"}) unlink((path_ + suffix).c_str());
   }
   return false;
 }
 
 bool ConfigStore::RunSchemaStatements() {
   SQLiteAutoTransaction transaction(&db_);
+  if (!Began(transaction)) return false;
   bool ok = true;
   for (const char* sql : SchemaStatements()) {
     if (db_.Execute(sql) != kSqliteOk) ok = false;
@@ -145,13 +209,20 @@ bool ConfigStore::RunSchemaStatements() {
 }
 
 void ConfigStore::ClearAll() {
-  Guard guard(lock_);
+  auto guard = Enter();
   // One transaction, so that a reset cut short leaves the old data rather
   // than half of it. The three tables this program never creates fail to
   // prepare, which does not end the transaction.
   SQLiteAutoTransaction transaction(&db_);
+  if (!Began(transaction)) return;
   for (const char* sql : ClearStatements()) db_.Execute(sql);
   Finish(transaction, true);
+}
+
+bool ConfigStore::Began(SQLiteAutoTransaction& transaction) {
+  if (db_.InTransaction()) return true;
+  transaction.Rollback();  // nothing to undo: only forgets the transaction
+  return false;
 }
 
 bool ConfigStore::Finish(SQLiteAutoTransaction& transaction, bool ok) {
@@ -163,7 +234,7 @@ bool ConfigStore::Finish(SQLiteAutoTransaction& transaction, bool ok) {
 // -------------------------------------------------------- configuration keys
 
 bool ConfigStore::GetConfig(int profile, const std::string& key, std::string& value) {
-  Guard guard(lock_);
+  auto guard = Enter();
   value.clear();
   SQLiteStatement stmt;
   db_.Prepare(stmt, "SELECT value FROM t_configdata WHERE profile = ? and key = ?");
@@ -175,7 +246,7 @@ bool ConfigStore::GetConfig(int profile, const std::string& key, std::string& va
 }
 
 bool ConfigStore::SetConfig(int profile, const std::string& key, const std::string& value) {
-  Guard guard(lock_);
+  auto guard = Enter();
   SQLiteStatement stmt;
   db_.Prepare(stmt, "UPDATE t_configdata SET value = ? WHERE profile = ? and key = ?");
   stmt.BindText(1, value);
@@ -195,7 +266,7 @@ bool ConfigStore::SetConfigInt(int profile, const std::string& key, int value) {
 }
 
 bool ConfigStore::InsertDefaultConfig(int profile) {
-  Guard guard(lock_);
+  auto guard = Enter();
   bool ok = true;
   SQLiteStatement stmt;
   for (const ConfigKeyDefault& key : DefaultConfigKeys()) {
@@ -235,9 +306,10 @@ bool ConfigStore::RestoreDefaultConfig(int profile) {
 // ------------------------------------------------------------------ profiles
 
 int ConfigStore::AddProfile(const std::string& name, const std::string& app) {
-  Guard guard(lock_);
+  auto guard = Enter();
   // The profile and its keys are stored together or not at all.
   SQLiteAutoTransaction transaction(&db_);
+  if (!Began(transaction)) return 0;
   SQLiteStatement stmt;
   db_.Prepare(stmt, "INSERT INTO t_profile_data(name, status, app, type) VALUES (?, ?, ?, ?);");
   stmt.BindText(1, name);
@@ -251,11 +323,12 @@ int ConfigStore::AddProfile(const std::string& name, const std::string& app) {
 }
 
 int ConfigStore::ListProfiles(std::vector<ProfileRecord>& profiles) {
-  Guard guard(lock_);
+  auto guard = Enter();
   profiles.clear();
   SQLiteStatement stmt;
   db_.Prepare(stmt, "SELECT * FROM t_profile_data");
-  while (stmt.Step() == kSqliteRow) {
+  int rc;
+  while ((rc = stmt.Step()) == kSqliteRow) {
     ProfileRecord record;
     record.profile = stmt.ColumnInt(0);
     record.name = stmt.ColumnString(1);
@@ -264,14 +337,17 @@ int ConfigStore::ListProfiles(std::vector<ProfileRecord>& profiles) {
     record.type = stmt.ColumnInt(4);
     profiles.push_back(std::move(record));
   }
+  // A scan cut short (a failed read) is a failure, not a shorter list.
+  if (rc != kSqliteDone) profiles.clear();
   return static_cast<int>(profiles.size());
 }
 
 bool ConfigStore::SetActiveProfile(int profile) {
-  Guard guard(lock_);
+  auto guard = Enter();
   // Both updates or neither: a failure between them would leave no profile
   // active.
   SQLiteAutoTransaction transaction(&db_);
+  if (!Began(transaction)) return false;
   SQLiteStatement stmt;
   db_.Prepare(stmt, "UPDATE t_profile_data SET status = ?");
   stmt.BindInt(1, 0);
@@ -285,7 +361,7 @@ bool ConfigStore::SetActiveProfile(int profile) {
 }
 
 int ConfigStore::GetActiveProfile() {
-  Guard guard(lock_);
+  auto guard = Enter();
   SQLiteStatement stmt;
   db_.Prepare(stmt, "SELECT profile FROM t_profile_data WHERE status = ?");
   stmt.BindInt(1, 1);
