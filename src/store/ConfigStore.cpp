@@ -18,6 +18,21 @@ constexpr const char* kCountOwnTables =
     "'t_macrorecord', 't_light_data', 't_key_light_data')";
 constexpr int kOwnTableCount = 8;
 
+// What quick_check's report means. It reports pages it could not read in its text ("Page 2:
+// unable to get the page. error code=266") instead of failing; a read that failed for a reason
+// other than damage (an I/O error, a lock) says nothing about the file, and refusing a sound
+// file for it would lose the user's settings for the run.
+int DamageCode(const std::string& report) {
+  constexpr std::string_view kCode = "error code=";
+  for (size_t at = report.find(kCode); at != std::string::npos;
+       at = report.find(kCode, at + kCode.size())) {
+    const int code = ParseDecimal(report.substr(at + kCode.size()));
+    const int primary = code & 0xff;
+    if (primary != kSqliteCorrupt && primary != kSqliteNotADatabase) return code;
+  }
+  return kSqliteCorrupt;
+}
+
 }  // namespace
 
 ConfigStore::~ConfigStore() { CloseDatabase(); }
@@ -98,7 +113,7 @@ ConfigStore::FileCheck ConfigStore::CheckFile() {
   std::string damage;
   if (rc == kSqliteRow && probe.ColumnString(0) != "ok") {
     damage = probe.ColumnString(0);
-    rc = kSqliteCorrupt;
+    rc = DamageCode(damage);
   }
   int tables = 0;
   if (rc == kSqliteRow) {
@@ -110,7 +125,7 @@ ConfigStore::FileCheck ConfigStore::CheckFile() {
   const int primary = rc & 0xff;
   if (primary == kSqliteNotADatabase || primary == kSqliteCorrupt) {
     Log(LogLevel::Warning, "%s is not a usable database: %s", path_,
-        damage.empty() ? db_.LastError() : damage);
+        damage.empty() ? db_.LastError() : damage.substr(0, damage.find('\n')));
     result = FileCheck::kNotADatabase;
   } else if (rc == kSqliteRow) {
     // An empty file, as a creation that failed half-way leaves behind, gets its tables now
@@ -148,8 +163,7 @@ std::unique_lock<std::recursive_mutex> ConfigStore::Enter() {
 bool ConfigStore::OpenAndClear(const std::string& data_folder, const std::string& name) {
   Guard guard(lock_);
   if (!OpenDatabase(data_folder, name)) return false;
-  ClearAll();
-  return true;
+  return ClearAll();
 }
 
 void ConfigStore::CloseDatabase() {
@@ -202,21 +216,37 @@ bool ConfigStore::RunSchemaStatements() {
   SQLiteAutoTransaction transaction(&db_);
   if (!Began(transaction)) return false;
   bool ok = true;
+  // Stops at the first failure: after an I/O error SQLite may already have rolled the
+  // transaction back, and the statements after it would each be committed on their own.
   for (const char* sql : SchemaStatements()) {
-    if (db_.Execute(sql) != kSqliteOk) ok = false;
+    if (db_.Execute(sql) != kSqliteOk) {
+      ok = false;
+      break;
+    }
   }
   return Finish(transaction, ok);
 }
 
-void ConfigStore::ClearAll() {
+bool ConfigStore::ClearAll() {
   auto guard = Enter();
   // One transaction, so that a reset cut short leaves the old data rather
   // than half of it. The three tables this program never creates fail to
-  // prepare, which does not end the transaction.
+  // prepare, which neither ends the transaction nor counts as a failure.
   SQLiteAutoTransaction transaction(&db_);
-  if (!Began(transaction)) return;
-  for (const char* sql : ClearStatements()) db_.Execute(sql);
-  Finish(transaction, true);
+  if (!Began(transaction)) return false;
+  bool ok = true;
+  for (const char* sql : ClearStatements()) {
+    // SQLITE_ERROR is a table this file does not have; anything else (a failed read, a full
+    // disk) would leave part of the data behind, so the whole reset is undone.
+    // Stops there: SQLite may have rolled the transaction back already, and the deletes after
+    // it would each be committed on their own.
+    const int rc = db_.Execute(sql);
+    if (rc != kSqliteOk && rc != kSqliteError) {
+      ok = false;
+      break;
+    }
+  }
+  return Finish(transaction, ok);
 }
 
 bool ConfigStore::Began(SQLiteAutoTransaction& transaction) {
@@ -274,7 +304,12 @@ bool ConfigStore::InsertDefaultConfig(int profile) {
     stmt.BindInt(1, profile);
     stmt.BindText(2, key.name);
     stmt.BindText(3, key.new_profile);
-    if (!StepSucceeded(stmt.Step())) ok = false;
+    // Inside AddProfile's transaction a failure may already have rolled it back; the keys after
+    // it would then be committed one by one for a profile that is not there.
+    if (!StepSucceeded(stmt.Step())) {
+      ok = false;
+      break;
+    }
     stmt.Finalize();
   }
   return ok;
@@ -351,11 +386,15 @@ bool ConfigStore::SetActiveProfile(int profile) {
   SQLiteStatement stmt;
   db_.Prepare(stmt, "UPDATE t_profile_data SET status = ?");
   stmt.BindInt(1, 0);
+  // The second update only after the first: should SQLite have rolled the transaction back on
+  // an I/O error, it would run on its own and leave two profiles active.
   bool ok = StepSucceeded(stmt.Step());
-  db_.Prepare(stmt, "UPDATE t_profile_data SET status = ? WHERE profile = ?");
-  stmt.BindInt(1, 1);
-  stmt.BindInt(2, profile);
-  ok = StepSucceeded(stmt.Step()) && ok;
+  if (ok) {
+    db_.Prepare(stmt, "UPDATE t_profile_data SET status = ? WHERE profile = ?");
+    stmt.BindInt(1, 1);
+    stmt.BindInt(2, profile);
+    ok = StepSucceeded(stmt.Step());
+  }
   stmt.Finalize();
   return Finish(transaction, ok);
 }

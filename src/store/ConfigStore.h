@@ -50,8 +50,8 @@ class ConfigStore {
   // by the next operation, and its writes wait for the lock within a bound
   // (kBusyTimeoutMs). A read-only file is read and never written.
   bool OpenDatabase(const std::string& data_folder, const std::string& name);
-  // OpenDatabase, then ClearAll (the factory reset). False when the open
-  // failed.
+  // OpenDatabase, then ClearAll (the factory reset). False when the open or
+  // the clearing failed.
   bool OpenAndClear(const std::string& data_folder, const std::string& name);
   void CloseDatabase();
   bool IsOpened() const;
@@ -61,8 +61,9 @@ class ConfigStore {
   // Runs the schema on a new file. True without doing anything when the
   // connection is already open.
   bool CreateSchema();
-  // Deletes every row of every table and restarts the row counters.
-  void ClearAll();
+  // Deletes every row of every table and restarts the row counters, all or
+  // nothing. True when done.
+  bool ClearAll();
 
   // --------------------------------------------------- configuration keys
 

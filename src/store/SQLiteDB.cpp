@@ -4,7 +4,7 @@
 
 namespace zq {
 
-static_assert(kSqliteOk == SQLITE_OK && kSqliteMisuse == SQLITE_MISUSE &&
+static_assert(kSqliteOk == SQLITE_OK && kSqliteError == SQLITE_ERROR && kSqliteMisuse == SQLITE_MISUSE &&
               kSqliteCorrupt == SQLITE_CORRUPT && kSqliteNotADatabase == SQLITE_NOTADB &&
               kSqliteRow == SQLITE_ROW && kSqliteDone == SQLITE_DONE);
 static_assert(kOpenExisting == (SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX) &&

@@ -15,6 +15,7 @@ namespace zq {
 
 // SQLite result codes the store looks at (same values as in sqlite3.h).
 inline constexpr int kSqliteOk = 0;
+inline constexpr int kSqliteError = 1;
 inline constexpr int kSqliteCorrupt = 11;
 inline constexpr int kSqliteNotADatabase = 26;
 inline constexpr int kSqliteMisuse = 21;
