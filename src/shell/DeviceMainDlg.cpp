@@ -20,6 +20,8 @@ namespace {
 constexpr int kBoxDeclined = 2;
 constexpr int kRestoreConfirmTextKey = 200;
 constexpr int kRestoreConfirmCaptionKey = 201;
+constexpr int kStoreUnusableTextKey = 690;
+constexpr int kNoticeCaptionKey = 676;
 
 // Names of the five default profiles: language keys, so that they follow the interface
 // language.
@@ -64,7 +66,9 @@ class DeviceMainDlg::ForWorker final : public WorkerWindow {
     w_.Store().SetConfig(profile, key, value);
   }
   bool ResetDatabase(const std::string& name) override {
-    return w_.Store().OpenAndClear(w_.services_.dataFolder, name);
+    const bool reset = w_.Store().OpenAndClear(w_.services_.dataFolder, name);
+    if (!w_.Store().IsOpened()) w_.NoticeStoreUnusable();
+    return reset;
   }
   std::optional<std::string> CatalogueDeviceAttr(int device_type) override {
     for (const CatalogueRecord& mouse : w_.discovery_.MouseRecords()) {
@@ -105,6 +109,7 @@ class DeviceMainDlg::ForDiscovery final : public DiscoveryEffects {
     if (!store.OpenDatabase(w_.services_.dataFolder, deviceAttr)) {
       Log(LogLevel::Warning, "settings database %s could not be opened",
           ConfigStore::DatabasePathFor(w_.services_.dataFolder, deviceAttr).c_str());
+      w_.NoticeStoreUnusable();
     }
   }
 
@@ -300,6 +305,9 @@ std::int64_t DeviceMainDlg::OnWindowMessage(std::uint32_t message, std::uint64_t
     case kMsgApplyLanguage:
       ApplyLanguage();
       break;
+    case kMsgStoreUnusable:
+      ShowMessageBoxKeys(this, kStoreUnusableTextKey, kNoticeCaptionKey, kMessageBoxOk);
+      return 0;
     default:
       for (Page* page : pages_) {
         if (std::optional<std::int64_t> result = page->OnWindowMessage(message, wParam, lParam)) {
@@ -513,6 +521,12 @@ void DeviceMainDlg::ReloadPages() {
   FillButtonLists(*this);
   RefreshButtonsPage(*this, Store(), currentProfile.load());
   for (Page* page : pages_) page->Reload();
+}
+
+void DeviceMainDlg::NoticeStoreUnusable() {
+  // Posted rather than shown: the open that finds the file unusable runs inside the window's
+  // initialisation or on the worker, and the box belongs to the UI thread's loop.
+  if (!storeNoticeGiven_.exchange(true)) ui::MDialog::PostMessage(kMsgStoreUnusable, 0, 0);
 }
 
 // --- texts ------------------------------------------------------------------------------------

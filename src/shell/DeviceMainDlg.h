@@ -14,6 +14,7 @@
 // No Qt here: the window is a toolkit model, run by the Qt host in the program and by the
 // scripted host in tests.
 
+#include <atomic>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -138,6 +139,9 @@ class DeviceMainDlg : public ui::MDialog, public DeviceMainDef {
   void SelectTabIndex(int index);
   // Shows every page's stored state again (any thread).
   void ReloadPages();
+  // Any thread: the settings database cannot be used, so every change would be lost. Tells the
+  // user so in a message box, once per run, whichever open found it.
+  void NoticeStoreUnusable();
   SettingsPage& Settings() { return *settingsPage_; }
 
   // The window as its pages see it, and the platform services pages use.
@@ -193,6 +197,7 @@ class DeviceMainDlg : public ui::MDialog, public DeviceMainDef {
   std::mutex refillMu_;  // one profile refill at a time (UI thread and worker)
   std::mutex eventsMu_;
   std::deque<DeviceEvent> deviceEvents_;
+  std::atomic<bool> storeNoticeGiven_{false};
 };
 
 }  // namespace zq

@@ -40,8 +40,9 @@ ConfigStore::~ConfigStore() { CloseDatabase(); }
 ConfigStore& ConfigStore::Instance() {
   // Never destroyed: the program may end while the device worker is still
   // inside a store call, and a destroyed lock would then be used after its
-  // end. Every write is in the file when its call returns, so nothing
-  // depends on closing the connection at exit.
+  // end. Every write is in the database's files (the file and its log) when
+  // its call returns, and the next open takes the log in, so nothing depends
+  // on closing the connection at exit.
   static ConfigStore* store = new ConfigStore();
   return *store;
 }
@@ -92,7 +93,7 @@ bool ConfigStore::OpenExisting() {
     case FileCheck::kUnsettled:
       // Another process holds the file, or the disk failed a read: the file is still ours. Not
       // waiting here keeps the window from freezing at start-up; the next operation looks again.
-      Log(LogLevel::Info, "settings database %s is busy: %s", path_, db_.LastError());
+      Log(LogLevel::Info, "settings database %s cannot be read yet: %s", path_, db_.LastError());
       check_pending_ = true;
       return true;
   }
