@@ -6,6 +6,7 @@
 #include "device/DeviceLink.h"
 #include "platform/Log.h"
 #include "platform/Text.h"
+#include "xml/XmlEncoding.h"
 
 namespace zq {
 namespace {
@@ -53,12 +54,11 @@ bool IsReceiverCollection(const HidDeviceInfo& info) {
   return info.usage_page == 0xFF0A && info.usage == 0x01;
 }
 
-// The version texts are single-byte text; bytes above 0x7F are taken as
-// Latin-1 so that whatever the firmware sends becomes valid UTF-8.
-std::string SingleByteToUtf8(const char* text) {
-  std::string out;
-  for (; *text; ++text) AppendUtf8(out, static_cast<unsigned char>(*text));
-  return out;
+// The version texts are ANSI text of the Windows code page the firmware's
+// tools were written for: bytes above 0x7F mean what windows-1252 says
+// (0x80 is the euro sign, not a C1 control).
+std::string AnsiToUtf8(const char* text) {
+  return xml::DecodeToUtf8(text, xml::kAnsiCodePage);
 }
 
 }  // namespace
@@ -218,7 +218,7 @@ bool HidDeviceManager::ReadVersionText(int target, std::string& text) {
   if (replied && reply[2] != 0) {
     char chars[kMaxVersionChars + 1] = {};
     std::memcpy(chars, reply + 3, std::min<size_t>(reply[2], kMaxVersionChars));
-    text = SingleByteToUtf8(chars);
+    text = AnsiToUtf8(chars);
   }
   return true;
 }

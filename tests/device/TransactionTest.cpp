@@ -295,7 +295,10 @@ TEST(VersionText, LengthByteDecidesTheText) {
       {"length 25 gives 18 characters", "ABCDEFGHIJKLMNOPQRSTUVWXY", "ABCDEFGHIJKLMNOPQR"},
       {"length 0", "", "0.0.0"},
       {"a NUL ends the text", std::string("V1\0xyz", 6), "V1"},
-      {"high bytes become valid UTF-8", "V\xE9", "V\xC3\xA9"},
+      // Bytes above 0x7F are windows-1252: the letters Latin-1 shares, and
+      // the euro sign and quotes where Latin-1 has control codes.
+      {"windows-1252 letters", "V\xE9", "V\xC3\xA9"},
+      {"windows-1252 signs", "\x80\x93\x99", "\xE2\x82\xAC\xE2\x80\x9C\xE2\x84\xA2"},
   };
   for (const Case& c : cases) {
     Rig rig;
