@@ -91,8 +91,8 @@ TEST_F(MainWindow, StartUpWithoutMouseShowsTheNoDeviceStateAndReadsOnArrival) {
   EXPECT_TRUE(rig.dialog->Worker().InitialReadDone());
   EXPECT_FALSE(rig.dialog->GetControl(ids::kHomeHint)->IsVisible());
   auto ops = rig.device->Take();
-  // The arrival's read, then the initial read that had waited for a mouse.
-  EXPECT_EQ(std::count(ops.begin(), ops.end(), "ReadBattery"), 2);
+  // The arrival's read is the initial read that had waited for a mouse.
+  EXPECT_EQ(std::count(ops.begin(), ops.end(), "ReadBattery"), 1);
 }
 
 struct HotPlugCase {
