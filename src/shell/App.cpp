@@ -17,6 +17,7 @@
 #include <memory>
 
 #include "buttons/XTestKeystrokeSink.h"
+#include "shell/qt/DesktopLiveInput.h"
 #include "shell/qt/QtFileDialogs.h"
 #include "platform/PointerSettings.h"
 #include "device/DeviceLink.h"
@@ -174,6 +175,9 @@ int RunApp(int argc, char** argv, const AppHooks& hooks) {
   services.fileDialogs = &fileDialogs;
   const std::unique_ptr<PointerSettings> pointerSettings = MakeDesktopPointerSettings();
   services.pointerSettings = pointerSettings.get();
+  // Keys and mouse buttons for the macro recorder and the key fields.
+  const std::unique_ptr<LiveInput> liveInput = MakeDesktopLiveInput();
+  services.liveInput = liveInput.get();
 
   DeviceMainDlg dialog(std::move(services));
   window = &dialog;

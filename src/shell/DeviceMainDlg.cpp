@@ -33,8 +33,7 @@ std::string Lan(int key) { return LoadLanText(kLanSection, key); }
 // unhandled so that a click on them never does something half-made.
 bool IsPendingPageControl(int id, int event) {
   if (event != ui::kEventClick) return false;
-  return (id >= 62 && id <= 82)  // button assignment combos
-         || id == 170;           // record button
+  return id >= 62 && id <= 82;  // button assignment combos
 }
 
 }  // namespace
@@ -186,9 +185,11 @@ DeviceMainDlg::DeviceMainDlg(MainServices services)
       device_(services_.makeDevice ? services_.makeDevice(*this) : MakeOperationsDevice()),
       worker_(*device_, *forWorker_, services_.registry, services_.clock),
       performancePage_(*forPageHost_),
-      macroEditor_(*forPageHost_, *liveInput_, *fileDialogs_, services_.clock) {
+      macroEditor_(*forPageHost_, *liveInput_, *fileDialogs_, services_.clock),
+      macroRecorder_(*forPageHost_, *liveInput_, services_.clock, macroEditor_) {
   AddPage(performancePage_);
   AddPage(macroEditor_);
+  AddPage(macroRecorder_);
   // Restoring a profile's defaults sets the report rate by how the mouse is connected now.
   services_.store.SetConnectionModeProvider(
       [manager = &services_.manager] { return manager->ConnectionMode(); });

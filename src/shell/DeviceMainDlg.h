@@ -41,6 +41,7 @@
 #include "shell/DeviceMainDef.h"
 #include "shell/dialogs/MessageBox.h"
 #include "shell/pages/MacroEditor.h"
+#include "shell/pages/MacroRecorder.h"
 #include "shell/pages/Page.h"
 #include "shell/pages/PerformancePage.h"
 #include "shell/pages/SettingsPage.h"
@@ -149,6 +150,7 @@ class DeviceMainDlg : public ui::MDialog, public DeviceMainDef {
   LiveInput& Input() { return *liveInput_; }
   FileDialogs& Files() { return *fileDialogs_; }
   PerformancePage& Performance() { return performancePage_; }
+  MacroRecorder& Recorder() { return macroRecorder_; }
 
  private:
   class ForWorker;
@@ -189,6 +191,7 @@ class DeviceMainDlg : public ui::MDialog, public DeviceMainDef {
   std::vector<Page*> pages_;
   PerformancePage performancePage_;
   MacroEditor macroEditor_;
+  MacroRecorder macroRecorder_;
   NoPointerSettings noPointerSettings_;
   std::unique_ptr<SettingsPage> settingsPage_;
 
