@@ -9,6 +9,14 @@
 // drops its lock with the process, and the lock holder replaces whatever
 // socket file it finds (nobody else can be serving it).
 //
+// Besides these one-line requests, a second start may carry out a command of
+// the command line in the running instance: "command <n>" and a line end, then
+// n bytes of NUL-separated words (the caller's working folder, then the
+// command's arguments). The instance answers on the same connection with
+// "exit <code> <out bytes> <err bytes>", a line end, and the two texts. Every
+// request is bounded in size and in the time it may take to arrive, so a
+// client that sends too much or nothing at all cannot hold the listener up.
+//
 // Requests reach the running side through a callback on a listener thread of
 // this class; the shell marshals them to the UI thread. A request that comes
 // in before StartListening waits in the socket's backlog, so a second start
@@ -74,6 +82,23 @@ struct StartOptions {
 };
 StartOptions ParseStartOptions(int argc, const char* const* argv);
 
+// What a command carried out by the running instance printed and returned.
+struct CommandReply {
+  int code = 0;
+  std::string out;
+  std::string err;
+  bool operator==(const CommandReply&) const = default;
+};
+
+// The most a command request may carry (its words and their separators).
+inline constexpr size_t kMaxCommandBytes = 64 * 1024;
+
+// The request of a command and its reply, as they go over the socket.
+std::string EncodeCommandRequest(const std::vector<std::string>& words);
+std::string EncodeCommandReply(const CommandReply& reply);
+// Nothing when the text is not one whole reply.
+std::optional<CommandReply> DecodeCommandReply(std::string_view text);
+
 class SingleInstance {
  public:
   enum class Claim {
@@ -82,6 +107,9 @@ class SingleInstance {
     kUnavailable,   // no lock could be made: go on as the only instance
   };
   using Handler = std::function<void(const InstanceRequest&)>;
+  // Runs on the listener thread; `words` are the caller's working folder,
+  // then the command's arguments.
+  using CommandHandler = std::function<CommandReply(const std::vector<std::string>& words)>;
 
   // The lock and socket named after the application in RuntimeFolder().
   SingleInstance();
@@ -97,12 +125,20 @@ class SingleInstance {
   // kFirst only: serves requests on a thread of its own, calling handler
   // there for each valid request of a process of the same user.
   bool StartListening(Handler handler);
+  // Set before StartListening. Without one, command requests are answered
+  // with exit code 1 and a reason.
+  void SetCommandHandler(CommandHandler handler);
   void StopListening();
 
   // Delivers a request to the running instance. Retries for a short while,
   // since the running instance may be between taking the lock and binding
   // its socket. True when the request was handed to its socket.
   bool Send(const InstanceRequest& request) const;
+  // Carries out a command in the running instance and waits for its reply
+  // (at most `timeout_ms`). Nothing when no instance could be reached or it
+  // did not answer in time.
+  std::optional<CommandReply> SendCommand(const std::vector<std::string>& words,
+                                          int timeout_ms) const;
 
   const std::string& LockPath() const { return lock_path_; }
   const std::string& SocketPath() const { return socket_path_; }
@@ -111,6 +147,8 @@ class SingleInstance {
   bool BindSocket();
   void ListenLoop();
   void Serve(int connection);
+  void ServeCommand(int connection, std::string received, size_t size);
+  int Connect() const;
 
   std::string lock_path_;
   std::string socket_path_;
@@ -119,6 +157,7 @@ class SingleInstance {
   bool socket_bound_ = false;
   int wake_pipe_[2] = {-1, -1};
   Handler handler_;
+  CommandHandler command_handler_;
   std::thread listener_;
 };
 
