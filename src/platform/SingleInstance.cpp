@@ -312,6 +312,13 @@ void SingleInstance::Serve(int connection) {
   if (newline == std::string::npos) return;
   const std::string_view first = std::string_view(line).substr(0, newline);
   auto words = SplitBlanks(first);
+  if (words.size() == 1 && words[0] == "role") {
+    timeval timeout{kReplySendTimeoutSeconds, 0};
+    ::setsockopt(connection, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof(timeout));
+    const std::string reply = role_ + "\n";
+    ::send(connection, reply.data(), reply.size(), MSG_NOSIGNAL);
+    return;
+  }
   if (words.size() == 2 && words[0] == "command") {
     auto size = ParseInteger(words[1]);
     if (!size || *size < 0 || static_cast<size_t>(*size) > kMaxCommandBytes) return;
@@ -323,6 +330,42 @@ void SingleInstance::Serve(int connection) {
 
 void SingleInstance::SetCommandHandler(CommandHandler handler) {
   command_handler_ = std::move(handler);
+}
+
+void SingleInstance::SetRole(std::string role) { role_ = std::move(role); }
+
+std::optional<std::string> SingleInstance::AskRole() const {
+  int fd = Connect();
+  if (fd < 0) return std::nullopt;
+  const std::string request = "role\n";
+  if (::send(fd, request.data(), request.size(), MSG_NOSIGNAL) !=
+      static_cast<ssize_t>(request.size())) {
+    ::close(fd);
+    return std::nullopt;
+  }
+  timeval timeout{kReceiveTimeoutSeconds * 2, 0};
+  ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof(timeout));
+  std::string line;
+  char buf[64];
+  while (line.size() < sizeof(buf) && line.find('\n') == std::string::npos) {
+    ssize_t got = ::recv(fd, buf, sizeof(buf), 0);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    line.append(buf, static_cast<size_t>(got));
+  }
+  ::close(fd);
+  const size_t newline = line.find('\n');
+  if (newline == std::string::npos) return std::nullopt;
+  return line.substr(0, newline);
+}
+
+bool SingleInstance::WaitForClaim(int timeout_ms) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  for (;;) {
+    if (TryClaim() == Claim::kFirst) return true;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(kConnectRetryDelay);
+  }
 }
 
 void SingleInstance::ServeCommand(int connection, std::string body, size_t size) {
@@ -443,6 +486,14 @@ std::optional<int> HandOverToRunningInstance(SingleInstance& instance, const Sta
   }
   switch (instance.TryClaim()) {
     case SingleInstance::Claim::kOtherRunning:
+      // A command running headless holds the lock only for as long as it runs; a window start
+      // handed to it would be lost, so it waits and becomes the instance.
+      if (instance.AskRole() == std::optional<std::string>("command") &&
+          instance.WaitForClaim(kCommandWaitMs)) {
+        if (!opt.send_only) return std::nullopt;
+        std::fprintf(stderr, "%s is not running\n", kAppName);
+        return 1;
+      }
       instance.Send(opt.request);
       return 0;
     case SingleInstance::Claim::kFirst:

@@ -17,6 +17,11 @@
 // request is bounded in size and in the time it may take to arrive, so a
 // client that sends too much or nothing at all cannot hold the listener up.
 //
+// A lock holder may also be a command running headless (no window). It says
+// so when asked ("role" is answered with "window" or "command"), and a start
+// that finds one waits for it to end instead of handing itself over to a
+// process that cannot show a window.
+//
 // Requests reach the running side through a callback on a listener thread of
 // this class; the shell marshals them to the UI thread. A request that comes
 // in before StartListening waits in the socket's backlog, so a second start
@@ -128,6 +133,14 @@ class SingleInstance {
   // Set before StartListening. Without one, command requests are answered
   // with exit code 1 and a reason.
   void SetCommandHandler(CommandHandler handler);
+  // What this instance answers when asked for its role (set before
+  // StartListening); "window" unless told otherwise.
+  void SetRole(std::string role);
+  // The running instance's role; nothing when it cannot be reached.
+  std::optional<std::string> AskRole() const;
+  // Claims the instance once a running one lets go, trying for at most
+  // `timeout_ms`. True when this process is now the instance.
+  bool WaitForClaim(int timeout_ms);
   void StopListening();
 
   // Delivers a request to the running instance. Retries for a short while,
@@ -158,13 +171,17 @@ class SingleInstance {
   int wake_pipe_[2] = {-1, -1};
   Handler handler_;
   CommandHandler command_handler_;
+  std::string role_ = "window";
   std::thread listener_;
 };
+
+// How long a start waits for a headless command to end before it gives up.
+inline constexpr int kCommandWaitMs = 60 * 1000;
 
 // Claims the instance or hands the start over to the one running. Returns
 // the exit code when this process should end now: 0 when a running instance
 // got the request (or a second start found the lock taken but could not
-// reach it), 1 for --send without a running instance, 2 for a malformed
+// reach it); a lock held by a headless command is waited for (kCommandWaitMs), 1 for --send without a running instance, 2 for a malformed
 // --send (the reason on stderr). Nothing: go on as the instance.
 std::optional<int> HandOverToRunningInstance(SingleInstance& instance, const StartOptions& opt);
 

@@ -103,7 +103,10 @@ TEST_F(Headless, SetStoresTheValueThePageWouldAndApplyCarriesItToTheMouse) {
             tail);
   // 1700 = 0x06a4, little-endian, in the settings block as written.
   EXPECT_NE(TraceLineOf("write", "0f").find(" a4 06 "), std::string::npos);
-  EXPECT_NE(TraceLineOf("read", "0f").size(), 0u) << "the reply is traced too";
+  // The mouse's reply comes without a report id.
+  std::ifstream in(tmp / "trace");
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find(" read aa 0f "), std::string::npos);
 }
 
 TEST_F(Headless, ButtonsAndMacrosByName) {

@@ -37,8 +37,9 @@ int Print(const CommandReply& reply) {
 
 int RunHeadless(const CommandArgs& args, int argc, const char* const* argv,
                 SingleInstance& instance) {
-  // A second command while this one runs cannot wait in the socket's backlog for an answer
-  // that never comes: it is told to try again.
+  // Other starts ask who holds the lock: a window start and a second command then wait for
+  // this one to end rather than hand themselves over to a process without a window.
+  instance.SetRole("command");
   instance.SetCommandHandler([](const std::vector<std::string>&) {
     return CommandReply{kExitFailed, {}, "another zintor-q57-mouse command is running\n"};
   });
@@ -68,7 +69,13 @@ int RunCommandLine(int argc, const char* const* argv) {
   // Help, version and malformed arguments need neither the window nor the mouse.
   if (std::optional<CommandReply> reply = ReplyWithoutTarget(args)) return Print(*reply);
   SingleInstance instance;
-  if (instance.TryClaim() == SingleInstance::Claim::kOtherRunning) {
+  SingleInstance::Claim claim = instance.TryClaim();
+  if (claim == SingleInstance::Claim::kOtherRunning &&
+      instance.AskRole() == std::optional<std::string>("command") &&
+      instance.WaitForClaim(kCommandWaitMs)) {
+    claim = SingleInstance::Claim::kFirst;
+  }
+  if (claim == SingleInstance::Claim::kOtherRunning) {
     std::vector<std::string> words = SerializeCommandArgs(args);
     words.insert(words.begin(), WorkingFolder());
     const std::optional<CommandReply> reply = instance.SendCommand(words, kReplyWaitMs);

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <filesystem>
 
 #include "buttons/FunctionCatalogue.h"
 #include "macros/MacroFile.h"
@@ -43,7 +44,9 @@ std::string JsonString(std::string_view text) {
 
 std::string Absolute(const std::string& folder, const std::string& path) {
   if (path.empty() || path[0] == '/' || folder.empty()) return path;
-  return folder + (folder.back() == '/' ? "" : "/") + path;
+  std::string joined = (std::filesystem::path(folder) / path).lexically_normal().string();
+  if (joined.size() > 1 && joined.back() == '/') joined.pop_back();
+  return joined;
 }
 
 bool IsFolder(const std::string& path) {
