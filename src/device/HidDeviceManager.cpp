@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "device/DeviceLink.h"
+#include "device/ProgramBackend.h"
 #include "platform/Log.h"
 #include "platform/Text.h"
 #include "xml/XmlEncoding.h"
