@@ -31,6 +31,7 @@
 #include "shell/DeviceMainDlg.h"
 #include "shell/SimPanel.h"
 #include "shell/qt/QtModalHost.h"
+#include "shell/qt/QtTrayIcon.h"
 #include "sim/FirmwareButtons.h"
 #include "store/ConfigStore.h"
 
@@ -174,6 +175,9 @@ int RunApp(int argc, char** argv, const AppHooks& hooks) {
   services.fileDialogs = &fileDialogs;
   const std::unique_ptr<PointerSettings> pointerSettings = MakeDesktopPointerSettings();
   services.pointerSettings = pointerSettings.get();
+  // The battery in the notification area, and the way back to a window started hidden.
+  ui::QtTrayIcon tray(QApplication::windowIcon());
+  services.tray = &tray;
 
   DeviceMainDlg dialog(std::move(services));
   window = &dialog;
