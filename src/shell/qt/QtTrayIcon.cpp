@@ -8,6 +8,7 @@
 
 #include <algorithm>
 
+#include "platform/Log.h"
 #include "shell/qt/Theme.h"
 
 namespace zq::ui {
@@ -31,6 +32,7 @@ bool QtTrayIcon::Add(ClickHandler onClick) {
                          case QSystemTrayIcon::Context: message = kTrayRightButtonUp; break;
                          default: return;
                        }
+                       Log(LogLevel::Debug, "notification-area icon: mouse message %d", message);
                        if (onClick_) onClick_(message);
                      });
   }
