@@ -121,7 +121,9 @@ std::string Autostart::EntryText() const {
   text += std::string("Name=") + kAppName + "\n";
   text += "Comment=Settings of the Zintor Q57 gaming mouse\n";
   // Hidden at login: the notification-area icon (or a second start) shows the window.
-  text += "Exec=" + QuoteExecArgument(program_) + " -hide\n";
+  text += "Exec=";
+  text += QuoteExecArgument(program_);
+  text += " -hide\n";
   text += "Terminal=false\n";
   text += "X-GNOME-Autostart-enabled=true\n";
   text += std::string(kOwnerKey) + "=true\n";

@@ -53,7 +53,10 @@ std::vector<std::string> AccessCommands(const std::string& programFolder,
     rule += std::string("../udev/rules.d/") + kUdevRuleName;
     // A copy of the program without its rule: the command still names the file to install.
     rule = FileExists(rule) ? Canonical(rule) : kUdevRuleName;
-    commands.push_back("sudo install -m 644 " + ShellWord(rule) + " /etc/udev/rules.d/");
+    std::string install = "sudo install -m 644 ";
+    install += ShellWord(rule);
+    install += " /etc/udev/rules.d/";
+    commands.push_back(std::move(install));
   }
   commands.push_back("sudo udevadm control --reload-rules");
   commands.push_back("sudo udevadm trigger --subsystem-match=hidraw");
@@ -67,10 +70,17 @@ std::string AccessHelpText(const std::vector<std::string>& deniedPaths,
   const bool install = commands.size() > 2;
   std::string text = LoadLanText(kLanSection, install ? kTextAccessInstallRule : kTextAccessApplyRule);
   text += "\n\n";
-  for (const std::string& command : commands) text += "    " + command + "\n";
-  text += "\n" + LoadLanText(kLanSection, kTextAccessNodes);
+  // Appended piece by piece: GCC 12 warns falsely about a literal + string temporary.
+  for (const std::string& command : commands) {
+    text += "    ";
+    text += command;
+    text += '\n';
+  }
+  text += '\n';
+  text += LoadLanText(kLanSection, kTextAccessNodes);
   for (std::size_t i = 0; i < deniedPaths.size(); ++i) {
-    text += (i == 0 ? " " : ", ") + deniedPaths[i];
+    text += i == 0 ? " " : ", ";
+    text += deniedPaths[i];
   }
   return text;
 }

@@ -12,16 +12,28 @@ namespace zq {
 
 TrayStatus MakeTrayStatus(int statusTextKey, int level, int state) {
   TrayStatus status;
-  status.tooltip = kAppName;
-  if (statusTextKey != 0) status.tooltip += "\n" + LoadLanText(kLanSection, statusTextKey);
+  // Appended piece by piece: GCC 12 warns falsely about a literal + string temporary.
+  std::string& tip = status.tooltip;
+  tip = kAppName;
+  if (statusTextKey != 0) {
+    tip += '\n';
+    tip += LoadLanText(kLanSection, statusTextKey);
+  }
   // The header shows level 0 with state 2 while it knows nothing; only a reading (state 0 or
   // 1) is a level worth showing.
   if (state == 0 || state == 1) {
     status.batteryLevel = std::clamp(level, 0, 100);
     status.charging = state == 1;
-    status.tooltip += "\n" + LoadLanText(kLanSection, kTextBattery) + " " +
-                      std::to_string(status.batteryLevel) + "%";
-    if (status.charging) status.tooltip += " (" + LoadLanText(kLanSection, kTextCharging) + ")";
+    tip += '\n';
+    tip += LoadLanText(kLanSection, kTextBattery);
+    tip += ' ';
+    tip += std::to_string(status.batteryLevel);
+    tip += '%';
+    if (status.charging) {
+      tip += " (";
+      tip += LoadLanText(kLanSection, kTextCharging);
+      tip += ')';
+    }
   }
   return status;
 }
