@@ -36,6 +36,7 @@
 #include "shell/cli/WindowTarget.h"
 #include "shell/wiring/DeviceLink.h"
 #include "shell/qt/QtModalHost.h"
+#include "shell/qt/QtTrayIcon.h"
 #include "sim/FirmwareButtons.h"
 #include "store/ConfigStore.h"
 
@@ -196,6 +197,9 @@ int RunApp(int argc, char** argv, const AppHooks& hooks) {
   // Keys and mouse buttons for the macro recorder and the key fields.
   const std::unique_ptr<LiveInput> liveInput = MakeDesktopLiveInput();
   services.liveInput = liveInput.get();
+  // The battery in the notification area, and the way back to a window started hidden.
+  ui::QtTrayIcon tray(QApplication::windowIcon());
+  services.tray = &tray;
 
   DeviceMainDlg dialog(std::move(services));
   window = &dialog;

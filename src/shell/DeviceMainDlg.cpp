@@ -1,5 +1,7 @@
 #include "shell/DeviceMainDlg.h"
 
+#include "shell/AccessHelp.h"
+
 #include "shell/pages/ButtonsPage.h"
 
 #include <cstdlib>
@@ -91,10 +93,9 @@ class DeviceMainDlg::ForDiscovery final : public DiscoveryEffects {
   }
   void SelectTab(int index) override { w_.SelectTabIndex(index); }
   void ShowNoDevice(bool shown) override { w_.ShowNoDevice(shown); }
-  void SetBatteryInfo(int level, int state) override {
-    if (auto* battery = w_.GetControl<ui::BatteryCtrl>(ids::kBattery)) {
-      battery->SetBatteryInfo(level, state);
-    }
+  void SetBatteryInfo(int level, int state) override { w_.SetBatteryInfo(level, state); }
+  void ShowAccessDenied(const std::vector<std::string>& paths) override {
+    w_.ShowAccessDenied(paths);
   }
   void SetMessage(int textKey) override {
     const float scale = w_.scale.load();
@@ -121,11 +122,7 @@ class DeviceMainDlg::ForDiscovery final : public DiscoveryEffects {
 class DeviceMainDlg::ForPages final : public DevicePageEffects {
  public:
   explicit ForPages(DeviceMainDlg& w) : w_(w) {}
-  void SetBatteryInfo(int level, int state) override {
-    if (auto* battery = w_.GetControl<ui::BatteryCtrl>(ids::kBattery)) {
-      battery->SetBatteryInfo(level, state);
-    }
-  }
+  void SetBatteryInfo(int level, int state) override { w_.SetBatteryInfo(level, state); }
   void CheckDpiLevel(int level) override {
     if (level < 1 || level > ids::kDpiLevelCount) return;
     w_.performancePage_.ShowCurrentDpiLevel(ids::DpiLevelId(level - 1));
@@ -240,6 +237,7 @@ int DeviceMainDlg::OnInitDialog() {
   }
   worker_.QueueTask(kTaskInitialRead);
   if (services_.startWorkerThread) worker_.Start();
+  tray_.Add();
   // No window timer: OnTimer has nothing to do here, and a 10 ms timer would only wake the UI
   // thread a hundred times a second while the program sits idle. Animated controls (the busy
   // indicator) run timers of their own.
@@ -287,7 +285,7 @@ std::int64_t DeviceMainDlg::OnWindowMessage(std::uint32_t message, std::uint64_t
       return 0;
     }
     case kMsgTrayNotify:
-      return 0;  // no tray icon is shown
+      return tray_.OnTrayNotify(lParam);
     case kMsgExitRequest:
       if (lParam == kExitRequestParam) Exit();
       return 0;
@@ -536,6 +534,32 @@ void DeviceMainDlg::SetStatusText(int textKey) {
   if (auto* state = GetControl<ui::CDeviceState>(ids::kDeviceState)) {
     state->SetTitle(Lan(textKey));
   }
+  tray_.SetConnection(textKey);
+}
+
+void DeviceMainDlg::SetBatteryInfo(int level, int state) {
+  if (auto* battery = GetControl<ui::BatteryCtrl>(ids::kBattery)) {
+    battery->SetBatteryInfo(level, state);
+  }
+  tray_.SetBattery(level, state);
+}
+
+void DeviceMainDlg::ShowAccessDenied(const std::vector<std::string>& paths) {
+  std::lock_guard lock(accessMu_);
+  const bool denied = !paths.empty();
+  if (denied && paths != deniedPaths_) {
+    Log(LogLevel::Warning, "the mouse is plugged in, but %s may not be opened: install the udev rule %s",
+        paths.front().c_str(), kUdevRuleName);
+  }
+  deniedPaths_ = paths;
+  if (auto* help = GetControl<ui::MText>(ids::kHomeAccessHelp)) {
+    help->SetTitle(denied ? AccessHelpText(paths, services_.programFolder) : std::string());
+    help->SetVisible(denied);
+  }
+  if (ui::MControl* mouse = GetControl(ids::kHomeMouse)) mouse->SetVisible(!denied);
+  if (auto* hint = GetControl<ui::MText>(ids::kHomeHint)) {
+    hint->SetTitle(Lan(denied ? kTextAccessHeadline : 57));
+  }
 }
 
 void DeviceMainDlg::ShowNoDevice(bool shown) {
@@ -554,6 +578,16 @@ void DeviceMainDlg::ApplyLanguage() {
     default: break;
   }
   ApplyLayoutTexts(*this);
+  {
+    std::vector<std::string> denied;
+    {
+      std::lock_guard lock(accessMu_);
+      denied = deniedPaths_;
+    }
+    if (!denied.empty()) SetStatusText(kTextNoAccess);
+    ShowAccessDenied(denied);
+  }
+  tray_.Refresh();
   for (Page* page : pages_) page->ApplyLanguage();
   RefillProfileCombo();
   ReloadPages();
@@ -565,6 +599,7 @@ void DeviceMainDlg::Exit() {
   // Every change is already in the database; only the worker must not be inside a transaction
   // while the process tears down the objects it uses.
   if (!worker_.Stop()) Log(LogLevel::Warning, "device worker still busy at exit");
+  tray_.Remove();
   if (services_.endProcess) {
     services_.endProcess(0);
   } else {
@@ -585,6 +620,7 @@ bool DeviceMainDlg::OnUserCloseWindow() {
 
 void DeviceMainDlg::Shutdown() {
   worker_.Stop();
+  tray_.Remove();
   DoCancel();
 }
 
