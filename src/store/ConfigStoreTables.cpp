@@ -62,6 +62,15 @@ int ConfigStore::SaveAssignment(const ButtonAssignment& a) {
   // The delete and the insert are one unit: an insert that fails (a full
   // disk) must not leave the position without the function it had.
   SQLiteAutoTransaction transaction(&db_);
+  const int id = StoreAssignmentLocked(a);
+  if (id == 0) {
+    Finish(transaction, true);
+    return 0;
+  }
+  return Finish(transaction, id > 0) ? id : 0;
+}
+
+int ConfigStore::StoreAssignmentLocked(const ButtonAssignment& a) {
   SQLiteStatement stmt;
   db_.Prepare(stmt,
               "DELETE FROM t_key_macro_data WHERE profile = ? and fn_layer = ? and key_code = ?");
@@ -70,15 +79,9 @@ int ConfigStore::SaveAssignment(const ButtonAssignment& a) {
   stmt.BindInt(3, a.key_code);
   const bool deleted = StepSucceeded(stmt.Step());
   stmt.Finalize();
-  if (!deleted) {
-    Finish(transaction, false);
-    return 0;
-  }
+  if (!deleted) return -1;
   // Both values 0: the position goes back to its default function.
-  if (a.macro_value == 0 && a.macro_value2 == 0) {
-    Finish(transaction, true);
-    return 0;
-  }
+  if (a.macro_value == 0 && a.macro_value2 == 0) return 0;
   db_.Prepare(stmt,
               "INSERT INTO t_key_macro_data(profile, fn_layer, key_code, layout_value, "
               "layout_desc, macro_type, macro_value, macro_value2, macro_value3, macro_desc) "
@@ -93,9 +96,8 @@ int ConfigStore::SaveAssignment(const ButtonAssignment& a) {
   stmt.BindInt(8, a.macro_value2);
   stmt.BindInt(9, a.macro_value3);
   stmt.BindText(10, a.macro_desc);
-  const int id = StepSucceeded(stmt.Step()) ? static_cast<int>(db_.LastInsertRowId()) : 0;
-  stmt.Finalize();
-  return Finish(transaction, id > 0) ? id : 0;
+  const int id = StepSucceeded(stmt.Step()) ? static_cast<int>(db_.LastInsertRowId()) : -1;
+  return id > 0 ? id : -1;
 }
 
 bool ConfigStore::GetAssignment(int profile, int key_code, ButtonAssignment& assignment) {
@@ -141,6 +143,23 @@ int ConfigStore::ListAssignments(int profile, std::vector<ButtonAssignment>& ass
 bool ConfigStore::DeleteProfileAssignments(int profile) {
   Guard guard(lock_);
   return ExecuteWrite("DELETE FROM t_key_macro_data WHERE profile = ?", profile);
+}
+
+bool ConfigStore::ReplaceProfileContent(
+    int profile, const std::vector<ButtonAssignment>& assignments,
+    const std::vector<std::pair<std::string, std::string>>& values) {
+  Guard guard(lock_);
+  SQLiteAutoTransaction transaction(&db_);
+  bool ok = ExecuteWrite("DELETE FROM t_key_macro_data WHERE profile = ?", profile);
+  for (size_t i = 0; ok && i < assignments.size(); ++i) {
+    ButtonAssignment a = assignments[i];
+    a.profile = profile;
+    ok = StoreAssignmentLocked(a) >= 0;
+  }
+  for (size_t i = 0; ok && i < values.size(); ++i) {
+    ok = SetConfigLocked(profile, values[i].first, values[i].second);
+  }
+  return Finish(transaction, ok);
 }
 
 // -------------------------------------------------------------------- macros
