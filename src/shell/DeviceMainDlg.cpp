@@ -1,7 +1,5 @@
 #include "shell/DeviceMainDlg.h"
 
-#include "shell/pages/ButtonsPage.h"
-
 #include <cstdlib>
 #include <vector>
 
@@ -31,8 +29,7 @@ std::string Lan(int key) { return LoadLanText(kLanSection, key); }
 // unhandled so that a click on them never does something half-made.
 bool IsPendingPageControl(int id, int event) {
   if (event != ui::kEventClick) return false;
-  return (id >= 62 && id <= 82)  // button assignment combos
-         || id == 170;           // record button
+  return id == 170;  // record button
 }
 
 }  // namespace
@@ -180,8 +177,12 @@ DeviceMainDlg::DeviceMainDlg(MainServices services)
                   [this] { return currentProfile.load(); }),
       device_(services_.makeDevice ? services_.makeDevice(*this) : MakeOperationsDevice()),
       worker_(*device_, *forWorker_, services_.registry, services_.clock),
+      buttonsPage_(*forPageHost_, *liveInput_, *fileDialogs_),
       performancePage_(*forPageHost_),
       macroEditor_(*forPageHost_, *liveInput_, *fileDialogs_, services_.clock) {
+  // The buttons page first: its reload disables the left button's list, and the performance
+  // page's reload decides from the stored lock whether it is usable.
+  AddPage(buttonsPage_);
   AddPage(performancePage_);
   AddPage(macroEditor_);
   // Restoring a profile's defaults sets the report rate by how the mouse is connected now.
@@ -285,12 +286,6 @@ std::int64_t DeviceMainDlg::OnWindowMessage(std::uint32_t message, std::uint64_t
     case kMsgExitRequest:
       if (lParam == kExitRequestParam) Exit();
       return 0;
-    case kMsgProfileFile:
-      if (wParam == 1 || wParam == 2) {
-        Log(LogLevel::Info, "profile %s requested (lParam %d): profile files are not available",
-            wParam == 1 ? "import" : "export", static_cast<int>(lParam));
-      }
-      return 1;
     case kMsgTaskCompleted:
       ShowCompletionMessage(lParam);
       return 0;
@@ -350,9 +345,6 @@ int DeviceMainDlg::OnMessage(int id, int event, std::int64_t value, std::int64_t
       return 1;
     case kRestoreButton:
       return RestoreProfileDefaults();
-    case kImportProfileButton:
-    case kExportProfileButton:
-      return 1;  // profile files are not part of this build yet
     case 100:
       return 0;  // the DPI area's combo does nothing
     case 172:
@@ -508,10 +500,6 @@ int DeviceMainDlg::RestoreProfileDefaults() {
 // --- pages ------------------------------------------------------------------------------------
 
 void DeviceMainDlg::ReloadPages() {
-  // The buttons tab first: filling its lists disables the left button's, and the performance
-  // page's reload decides from the stored lock whether it is usable.
-  FillButtonLists(*this);
-  RefreshButtonsPage(*this, Store(), currentProfile.load());
   for (Page* page : pages_) page->Reload();
 }
 

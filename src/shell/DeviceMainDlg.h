@@ -39,6 +39,7 @@
 #include "platform/Registry.h"
 #include "shell/DeviceMainDef.h"
 #include "shell/dialogs/MessageBox.h"
+#include "shell/pages/ButtonsPage.h"
 #include "shell/pages/MacroEditor.h"
 #include "shell/pages/Page.h"
 #include "shell/pages/PerformancePage.h"
@@ -145,6 +146,7 @@ class DeviceMainDlg : public ui::MDialog, public DeviceMainDef {
   LiveInput& Input() { return *liveInput_; }
   FileDialogs& Files() { return *fileDialogs_; }
   PerformancePage& Performance() { return performancePage_; }
+  ButtonsPage& Buttons() { return buttonsPage_; }
 
  private:
   class ForWorker;
@@ -183,6 +185,7 @@ class DeviceMainDlg : public ui::MDialog, public DeviceMainDef {
 
   // The pages in dispatch order; each is owned by a member below.
   std::vector<Page*> pages_;
+  ButtonsPage buttonsPage_;
   PerformancePage performancePage_;
   MacroEditor macroEditor_;
   NoPointerSettings noPointerSettings_;
