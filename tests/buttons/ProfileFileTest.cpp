@@ -55,7 +55,7 @@ std::string Describe(const ButtonAssignment& a) {
   return s.str();
 }
 
-class ProfileFileTest : public ::testing::Test {
+class ProfileFiles : public ::testing::Test {
  protected:
   void SetUp() override {
     fs::create_directories(dir / "db");
@@ -92,7 +92,7 @@ class ProfileFileTest : public ::testing::Test {
   ConfigStore store;
 };
 
-TEST_F(ProfileFileTest, ExportWritesTheLinesOfTheFormat) {
+TEST_F(ProfileFiles, ExportWritesTheLinesOfTheFormat) {
   Assign(1, Row(2, FunctionType::KeyCombination, 4, 1, "Ctrl + A"));
   Assign(1, Row(3, FunctionType::Disabled, 1, 0, "162"));
   const std::string path = dir / "p.xml";
@@ -138,7 +138,7 @@ TEST_F(ProfileFileTest, ExportWritesTheLinesOfTheFormat) {
   EXPECT_TRUE(Rows(1).empty());
 }
 
-TEST_F(ProfileFileTest, AProfileCarriedIntoAnotherHasTheSameRowsAndKeys) {
+TEST_F(ProfileFiles, AProfileCarriedIntoAnotherHasTheSameRowsAndKeys) {
   const std::vector<ButtonAssignment> rows = {
       Row(2, FunctionType::KeyCombination, 225, 1, "Ctrl + Shift"),
       Row(3, FunctionType::MacroFunction, 7, 0, "a <b> & \"c\" 'd'"),
@@ -184,7 +184,7 @@ TEST_F(ProfileFileTest, AProfileCarriedIntoAnotherHasTheSameRowsAndKeys) {
   }
 }
 
-TEST_F(ProfileFileTest, FilesThatAreNoProfileFilesChangeNothing) {
+TEST_F(ProfileFiles, FilesThatAreNoProfileFilesChangeNothing) {
   Assign(2, Row(2, FunctionType::Disabled, 1, 0, "162"));
   const std::vector<std::string> before = Rows(2);
   struct Case {
@@ -208,7 +208,7 @@ TEST_F(ProfileFileTest, FilesThatAreNoProfileFilesChangeNothing) {
   EXPECT_EQ(Key(2, "dpi_count"), "5");
 }
 
-TEST_F(ProfileFileTest, SectionsAreReadInTheirOrderAndMissingOnesChangeNothingElse) {
+TEST_F(ProfileFiles, SectionsAreReadInTheirOrderAndMissingOnesChangeNothingElse) {
   Assign(2, Row(2, FunctionType::Disabled, 1, 0, "162"));
   // No keyitems: the assignments go all the same. Mouse_DPI with one attribute stores the
   // others empty. DPI2 before DPI1 is not seen; a missing DPI3 does not hide DPI4. A Mouse
@@ -243,7 +243,7 @@ TEST_F(ProfileFileTest, SectionsAreReadInTheirOrderAndMissingOnesChangeNothingEl
   EXPECT_EQ(Rows(2), std::vector<std::string>{"2/15/1/0/0/"});
 }
 
-TEST_F(ProfileFileTest, HostileContentNeverReachesTheStoreOrTheMouse) {
+TEST_F(ProfileFiles, HostileContentNeverReachesTheStoreOrTheMouse) {
   Assign(2, Row(2, FunctionType::Disabled, 1, 0, "162"));
   Assign(3, Row(2, FunctionType::Disabled, 1, 0, "162"));
   std::string items;
@@ -311,7 +311,7 @@ TEST_F(ProfileFileTest, HostileContentNeverReachesTheStoreOrTheMouse) {
   EXPECT_EQ(Rows(3), std::vector<std::string>{"2/24/1/0/0/162"});
 }
 
-TEST_F(ProfileFileTest, AnImportTheStoreRefusesLeavesTheProfileAsItWas) {
+TEST_F(ProfileFiles, AnImportTheStoreRefusesLeavesTheProfileAsItWas) {
   Assign(2, Row(2, FunctionType::Disabled, 1, 0, "162"));
   {
     std::lock_guard lock(store.Lock());
@@ -330,7 +330,7 @@ TEST_F(ProfileFileTest, AnImportTheStoreRefusesLeavesTheProfileAsItWas) {
   EXPECT_EQ(Key(2, "dpi_index"), "0");
 }
 
-TEST_F(ProfileFileTest, AnExportThatCannotBeWrittenSaysSoAndKeepsTheOldFile) {
+TEST_F(ProfileFiles, AnExportThatCannotBeWrittenSaysSoAndKeepsTheOldFile) {
   const std::string path = dir / "p.xml";
   WriteFile(path, "old");
   EXPECT_EQ(ExportProfileFile(store, 1, "P", dir.path() + "/no/p.xml").status,

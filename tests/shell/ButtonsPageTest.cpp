@@ -224,13 +224,16 @@ TEST_F(ButtonsPage, TheDialogShowsWhatIsStoredAndTheCloseButtonKeepsIt) {
   // Confirming without pressing a key stores the same combination again.
   std::string field;
   bool ctrl = false;
+  bool inputMethod = true;
   Choose(ids::kRightButtonList, kKeyEntry, [&](ui::MDialog& d) {
+    inputMethod = d.IsInputMethodEnabled();
     field = d.GetControl<ui::MEdit>(kKeyField)->GetTitle();
     ctrl = d.GetControl<ui::CCheckButton>(kCtrlBox)->GetCheck();
     d.UserClick(kConfirmButton);
   });
   EXPECT_EQ(field, "A");
   EXPECT_TRUE(ctrl);
+  EXPECT_FALSE(inputMethod) << "keys reach the capture as pressed";
   EXPECT_EQ(Row(2), "22/4/1/Ctrl + A");
 
   // No entry has the stored value: the first stays selected. Closing stores nothing.

@@ -22,6 +22,8 @@ constexpr std::uint32_t kToolWindow = 0x80;
 constexpr ui::Color kTextColor = 0xFFB8D3EF;
 constexpr ui::Color kBrightColor = 0xFFEAF6FF;
 constexpr ui::Color kBarColor = 0xFF141B27;
+// Ids of the arrows of the two lists: the list's id plus this.
+constexpr int kArrowBase = 100;
 
 constexpr int kTitleText = 170;   // shown until the category is known
 constexpr int kCloseTooltip = 5;
@@ -113,6 +115,13 @@ void MouseKeyConfigDlg::InitUI(const ui::Rect& client) {
     c->SetFont(14);
     c->SetTextColor(kTextColor);
     c->SetTextColorEx(kTextColor);
+    // The list's arrow, a picture that shows and hides with it.
+    const int size = 20;
+    const int top = r.top + (r.Height() - size) / 2;
+    auto* arrow = CreateControlT<ui::MPicture>(kArrowBase + id,
+                                               {r.right - 10 - size, top, r.right - 10, top + size},
+                                               {}, c);
+    arrow->SetImage("img_combobox_arrow.png");
     return c;
   };
   combo(kCategoryList, {30, 60, w - 30, 94});
