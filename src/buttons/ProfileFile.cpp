@@ -12,6 +12,7 @@
 #include <optional>
 #include <system_error>
 
+#include "buttons/AssignmentText.h"
 #include "buttons/Emoji.h"
 #include "buttons/FunctionCatalogue.h"
 #include "platform/IniFile.h"
@@ -262,10 +263,16 @@ bool ReadProfileDocument(XmlDocument& doc, ProfileFileContent& content) {
       a.macro_desc = Utf8Prefix(doc.GetAttribute("macro_desc"), kMaxDescriptionChars);
       // Storing replaces the row of the item's position, and an item without values only
       // removes it; the list keeps what storing the items one by one would leave.
-      const bool carriable = IsCarriable(a);
-      if (!carriable) {
+      if (!IsCarriable(a)) {
         ++content.skipped_items;
         continue;
+      }
+      // A function named by an interface text is described by that text's number, whatever the
+      // file says, so that the page shows its name in the current language.
+      const FunctionType type = static_cast<FunctionType>(a.macro_type);
+      if (FunctionTextNumber(a.macro_type) != 0 || type == FunctionType::Multimedia ||
+          type == FunctionType::Shortcut) {
+        a.macro_desc = BuildAssignmentDescription(a);
       }
       std::erase_if(content.assignments,
                     [&](const ButtonAssignment& b) { return b.key_code == a.key_code; });

@@ -74,7 +74,8 @@ struct ProfileFileContent {
   std::string name;  // the name it was exported under; informative only
   // The rows the profile ends with, in the order they are stored (profile 0, layer 0). Several
   // items for one position leave the last; an item with macro_value and macro_value2 both 0
-  // leaves the position at its default.
+  // leaves the position at its default. A function named by an interface text is described by
+  // that text's number; other descriptions are kept, cut to 255 characters.
   std::vector<ButtonAssignment> assignments;
   // Keys to write, in file order. An attribute the file lacks gives an empty text.
   ProfileValues values;

@@ -240,7 +240,7 @@ TEST_F(ProfileFiles, SectionsAreReadInTheirOrderAndMissingOnesChangeNothingElse)
                        "</keyitems></profileinfo></profile>")
                 .status,
             ProfileFileStatus::kOk);
-  EXPECT_EQ(Rows(2), std::vector<std::string>{"2/15/1/0/0/"});
+  EXPECT_EQ(Rows(2), std::vector<std::string>{"2/15/1/0/0/150"});
 }
 
 TEST_F(ProfileFiles, HostileContentNeverReachesTheStoreOrTheMouse) {
@@ -282,7 +282,7 @@ TEST_F(ProfileFiles, HostileContentNeverReachesTheStoreOrTheMouse) {
   std::vector<ButtonAssignment> rows;
   store.ListAssignments(2, rows);
   ASSERT_EQ(rows.size(), 2u);
-  EXPECT_EQ(Describe(rows[0]), "5/25/8/0/0/");
+  EXPECT_EQ(Describe(rows[0]), "5/25/8/0/0/177") << "a function's name comes from its text";
   EXPECT_EQ(rows[1].key_code, 3);
   EXPECT_EQ(rows[1].macro_desc, std::string(255, 'x'));
   for (const ButtonAssignment& a : rows) {

@@ -342,5 +342,41 @@ TEST_F(ButtonsPage, ProfileFilesThatFailSaySoAndChangeNothing) {
   EXPECT_EQ(shown[1].texts, (std::vector<std::string>{rig.Text(114), rig.Text(440)}));
 }
 
+TEST_F(ButtonsPage, AHostileProfileFileNeverSendsTheMouseABrokenFunction) {
+  const std::string path = rig.Tmp() / "hostile.xml";
+  {
+    std::ofstream out(path, std::ios::binary);
+    out << "<profile><profileinfo><keyitems>";
+    const char* items[][3] = {
+        {"2", "22", "4096"},      {"3", "99", "1"},   {"4", "25", "77"},  {"5", "27", "200"},
+        {"7", "26", "-3"},        {"12", "24", "1"},  {"8", "16", "1"},
+    };
+    for (const auto& item : items) {
+      out << "<item key_code=\"" << item[0] << "\" macro_type=\"" << item[1]
+          << "\" macro_value=\"" << item[2] << "\" macro_desc=\"" << std::string(100000, 'x')
+          << "\"/>";
+    }
+    out << "</keyitems><Mouse_DPI dpi_index=\"4000000000\"/></profileinfo></profile>";
+  }
+  const int dpiIndex = rig.store.GetConfigInt(1, "dpi_index");
+  rig.files.Answer(path);
+  ASSERT_TRUE(w().UserClick(ids::kImportProfileButton));
+  rig.Settle();
+  Apply();
+  // What the file could not carry went nowhere: those positions send their defaults.
+  const sim::ButtonAction expected[] = {
+      sim::ButtonAction::MouseButton, sim::ButtonAction::MouseButton,
+      sim::ButtonAction::MouseButton, sim::ButtonAction::MouseButton,
+      sim::ButtonAction::MouseButton, sim::ButtonAction::Special,
+      sim::ButtonAction::Wheel,       sim::ButtonAction::DpiDown,
+  };
+  for (int slot = 0; slot < kWrittenSlots; ++slot) {
+    EXPECT_EQ(Slot(slot).action, expected[slot]) << "slot " << slot;
+  }
+  EXPECT_EQ(rig.store.GetConfigInt(1, "dpi_index"), dpiIndex);
+  // The one function the file could carry shows its own name, not the file's text.
+  EXPECT_EQ(List(ids::kWheelDownList).GetTitle(), rig.Text(151));
+}
+
 }  // namespace
 }  // namespace zq
