@@ -1,9 +1,5 @@
 #include "shell/DeviceMainDlg.h"
 
-#include "shell/AccessHelp.h"
-
-#include "shell/pages/ButtonsPage.h"
-
 #include <cstdlib>
 #include <vector>
 
@@ -13,6 +9,7 @@
 #include "platform/SingleInstance.h"
 #include "platform/Text.h"
 #include "device/ops/OpsWorkerDevice.h"
+#include "shell/AccessHelp.h"
 #include "shell/layout/MainLayout.h"
 #include "shell/toolkit/MEdit.h"
 
@@ -30,13 +27,6 @@ constexpr int kNoticeCaptionKey = 676;
 constexpr int kDefaultProfileNames[] = {800, 801, 811, 821, 831};
 
 std::string Lan(int key) { return LoadLanText(kLanSection, key); }
-
-// Control ids whose pages are not part of this window yet: their clicks are acknowledged as
-// unhandled so that a click on them never does something half-made.
-bool IsPendingPageControl(int id, int event) {
-  if (event != ui::kEventClick) return false;
-  return id >= 62 && id <= 82;  // button assignment combos
-}
 
 }  // namespace
 
@@ -181,9 +171,13 @@ DeviceMainDlg::DeviceMainDlg(MainServices services)
                   [this] { return currentProfile.load(); }),
       device_(services_.makeDevice ? services_.makeDevice(*this) : MakeOperationsDevice()),
       worker_(*device_, *forWorker_, services_.registry, services_.clock),
+      buttonsPage_(*forPageHost_, *liveInput_, *fileDialogs_),
       performancePage_(*forPageHost_),
       macroEditor_(*forPageHost_, *liveInput_, *fileDialogs_, services_.clock),
       macroRecorder_(*forPageHost_, *liveInput_, services_.clock, macroEditor_) {
+  // The buttons page first: its reload disables the left button's list, and the performance
+  // page's reload decides from the stored lock whether it is usable.
+  AddPage(buttonsPage_);
   AddPage(performancePage_);
   AddPage(macroEditor_);
   AddPage(macroRecorder_);
@@ -289,12 +283,6 @@ std::int64_t DeviceMainDlg::OnWindowMessage(std::uint32_t message, std::uint64_t
     case kMsgExitRequest:
       if (lParam == kExitRequestParam) Exit();
       return 0;
-    case kMsgProfileFile:
-      if (wParam == 1 || wParam == 2) {
-        Log(LogLevel::Info, "profile %s requested (lParam %d): profile files are not available",
-            wParam == 1 ? "import" : "export", static_cast<int>(lParam));
-      }
-      return 1;
     case kMsgTaskCompleted:
       ShowCompletionMessage(lParam);
       return 0;
@@ -334,7 +322,6 @@ int DeviceMainDlg::OnMessage(int id, int event, std::int64_t value, std::int64_t
   for (Page* page : pages_) {
     if (std::optional<int> result = page->OnControl(id, event, value, extra)) return *result;
   }
-  if (IsPendingPageControl(id, event)) return 0;
   if (event != ui::kEventClick) return 0;
   switch (id) {
     case kCloseButton:
@@ -357,9 +344,6 @@ int DeviceMainDlg::OnMessage(int id, int event, std::int64_t value, std::int64_t
       return 1;
     case kRestoreButton:
       return RestoreProfileDefaults();
-    case kImportProfileButton:
-    case kExportProfileButton:
-      return 1;  // profile files are not part of this build yet
     case 100:
       return 0;  // the DPI area's combo does nothing
     case 172:
@@ -515,10 +499,6 @@ int DeviceMainDlg::RestoreProfileDefaults() {
 // --- pages ------------------------------------------------------------------------------------
 
 void DeviceMainDlg::ReloadPages() {
-  // The buttons tab first: filling its lists disables the left button's, and the performance
-  // page's reload decides from the stored lock whether it is usable.
-  FillButtonLists(*this);
-  RefreshButtonsPage(*this, Store(), currentProfile.load());
   for (Page* page : pages_) page->Reload();
 }
 

@@ -42,6 +42,7 @@
 #include "shell/DeviceMainDef.h"
 #include "shell/TrayPresenter.h"
 #include "shell/dialogs/MessageBox.h"
+#include "shell/pages/ButtonsPage.h"
 #include "shell/pages/MacroEditor.h"
 #include "shell/pages/MacroRecorder.h"
 #include "shell/pages/Page.h"
@@ -160,6 +161,7 @@ class DeviceMainDlg : public ui::MDialog, public DeviceMainDef {
   FileDialogs& Files() { return *fileDialogs_; }
   PerformancePage& Performance() { return performancePage_; }
   MacroRecorder& Recorder() { return macroRecorder_; }
+  ButtonsPage& Buttons() { return buttonsPage_; }
 
  private:
   class ForWorker;
@@ -198,6 +200,7 @@ class DeviceMainDlg : public ui::MDialog, public DeviceMainDef {
 
   // The pages in dispatch order; each is owned by a member below.
   std::vector<Page*> pages_;
+  ButtonsPage buttonsPage_;
   PerformancePage performancePage_;
   MacroEditor macroEditor_;
   MacroRecorder macroRecorder_;

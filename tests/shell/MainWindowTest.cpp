@@ -479,10 +479,14 @@ TEST_F(MainWindow, EveryExitStopsTheWorkerAndEndsWithZero) {
   EXPECT_FALSE(rig.dialog->Worker().IsThreadAlive());
 }
 
-TEST_F(MainWindow, ProfileFileRequestsAreAnsweredWithoutEffect) {
+TEST_F(MainWindow, ProfileFileRequestsCancelledInTheirDialogsHaveNoEffect) {
   rig.Start();
   EXPECT_EQ(rig.dialog->OnWindowMessage(kMsgProfileFile, 1, 0), 1);
   EXPECT_EQ(rig.dialog->OnWindowMessage(kMsgProfileFile, 2, 3), 1);
+  // Unknown requests are answered and do nothing.
+  EXPECT_EQ(rig.dialog->OnWindowMessage(kMsgProfileFile, 3, 0), 1);
+  EXPECT_EQ(rig.dialog->OnWindowMessage(kMsgProfileFile, 2, 9), 1);
+  EXPECT_EQ(rig.files.Calls().size(), 2u);
   EXPECT_TRUE(rig.dialog->Worker().PendingTasks().empty());
   EXPECT_EQ(rig.host.Dialogs().size(), 0u);
 }

@@ -116,6 +116,9 @@ void ControlWidget::SyncEdit() {
   syncing_ = true;
   EditRules rules = control_.GetEditRules();
   edit_->setReadOnly(rules.readOnly);
+  // Set after the read-only state, which sets it too.
+  edit_->setAttribute(Qt::WA_InputMethodEnabled,
+                      !rules.readOnly && Dialog().IsInputMethodEnabled());
   edit_->setMaxLength(rules.maxChars > 0 ? rules.maxChars : 32767);
   QString text = Q(control_.GetEditText());
   if (edit_->text() != text) edit_->setText(text);
