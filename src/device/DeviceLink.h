@@ -1,6 +1,7 @@
 #pragma once
 // Chooses what the program talks to: the real mouse through hidapi, or the
-// simulated mouse (--simulate on the command line, or ZQ_SIMULATE=1).
+// simulated mouse (--simulate on the command line, or ZQ_SIMULATE=1); with
+// ZQ_SIM_USB_FRAMES=1 the simulated mouse sits behind a model of the USB bus (UsbFrameBus).
 //
 // Wiring in the shell, before anything touches HidDeviceManager::Instance():
 //   zq::DeviceLink link = zq::MakeDeviceLink(zq::WantsSimulation(argc, argv),
