@@ -24,6 +24,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -94,15 +95,24 @@ class WatchingHost final : public zq::ui::ModalHost {
   zq::ui::ModalHost& inner_;
 };
 
+std::shared_ptr<zq::sim::UsbFrameBus> Bus() {
+  return std::dynamic_pointer_cast<zq::sim::UsbFrameBus>(zq::ProgramBackend());
+}
+
 uint64_t BusReports() {
-  auto bus = std::dynamic_pointer_cast<zq::sim::UsbFrameBus>(zq::ProgramBackend());
+  auto bus = Bus();
   return bus ? bus->Reports() : 0;
 }
 
-// Runs `then` once the worker has nothing queued and its initial read is behind it.
+// When the bus last carried a report, as steady-clock ticks (0: never).
+std::atomic<int64_t> g_lastReport{0};
+
+
+// Runs `then` once the worker has nothing queued (the initial read is behind it: it was queued
+// before the window came up).
 void WhenSettled(zq::DeviceMainDlg& dialog, std::function<void()> then) {
-  if (dialog.Worker().InitialReadDone() && dialog.Worker().PendingTasks().empty()) {
-    QTimer::singleShot(200, then);
+  if (dialog.Worker().PendingTasks().empty()) {
+    QTimer::singleShot(500, then);
     return;
   }
   QTimer::singleShot(20, [&dialog, then] { WhenSettled(dialog, then); });
@@ -131,7 +141,7 @@ void FillMacroMemory(zq::ConfigStore& store) {
 // --- apply ---------------------------------------------------------------------------------
 
 struct ApplyRun {
-  std::vector<double> total, busy, rest;
+  std::vector<double> total, pickup, transfer, rest;
   std::vector<double> reports;
 };
 
@@ -140,7 +150,9 @@ class ApplyBench {
   ApplyBench(zq::DeviceMainDlg& dialog, WatchingHost& host, int applies)
       : dialog_(dialog), host_(host), applies_(applies) {
     host_.onClose = [this](bool busy) {
-      if (busy) busyClosed_ = Clock::now();
+      if (!busy) return;
+      busyClosed_ = Clock::now();
+      lastReport_ = Clock::time_point(Clock::duration(g_lastReport.load()));
     };
     host_.onOpen = [this](bool busy) {
       if (!busy) Completed();
@@ -148,6 +160,15 @@ class ApplyBench {
   }
 
   void Start() {
+    // Set once, before the next exchange: the worker's thread calls it.
+    if (auto bus = Bus()) {
+      bus->SetObserver([this] {
+        const int64_t now = Clock::now().time_since_epoch().count();
+        g_lastReport = now;
+        int64_t none = 0;
+        firstReport_.compare_exchange_strong(none, now);
+      });
+    }
     dialog_.UserClick(zq::ids::kTabCtrl, 1);  // the buttons page carries the apply button
     QTimer::singleShot(0, [this] { Next(); });
   }
@@ -165,6 +186,9 @@ class ApplyBench {
     }
     reportsBefore_ = BusReports();
     clicked_ = Clock::now();
+    // The bus is quiet while the worker waits for a notification, so the first report after the
+    // click is the apply's first request.
+    firstReport_ = 0;
     // The click runs the busy indicator's modal loop and returns when the worker has closed it;
     // the completion box comes later, through the window's posted messages.
     QTimer::singleShot(0, [this] { dialog_.UserClick(zq::ids::kApplyButton); });
@@ -173,13 +197,17 @@ class ApplyBench {
   void Completed() {
     const auto now = Clock::now();
     ApplyRun& run = withMacros_ ? macros_ : none_;
+    const Clock::time_point first(Clock::duration(firstReport_.load()));
     run.total.push_back(Ms(now - clicked_));
-    run.busy.push_back(Ms(busyClosed_ - clicked_));
-    run.rest.push_back(Ms(now - busyClosed_));
+    run.pickup.push_back(Ms(first - clicked_));
+    run.transfer.push_back(Ms(lastReport_ - first) + 1.0);  // the last report's own frame
+    run.rest.push_back(Ms(now - lastReport_));
     run.reports.push_back(static_cast<double>(BusReports() - reportsBefore_));
     ++done_;
-    // Let the worker fall back to idle polling before the next click.
-    QTimer::singleShot(150, [this] { Next(); });
+    // The next click comes at a spread of moments of the worker's idle cycle (a notification
+    // read of up to a second, then its period), as a person's would: 150 ms to 1.4 s later.
+    phase_ = (phase_ * 1103515245u + 12345u) & 0x7fffffffu;
+    QTimer::singleShot(150 + static_cast<int>(phase_ % 1250), [this] { Next(); });
   }
 
   void PrintRun(const char* label, const ApplyRun& run) {
@@ -191,9 +219,13 @@ class ApplyBench {
                 Percentile(run.total, 0), Percentile(run.total, 1));
     std::printf("  floor: %.0f reports on the bus x 1 ms + 100 ms wait = %.1f ms; ratio %.2fx\n",
                 reports, floor, total / floor);
-    std::printf("  of which click to busy indicator closed: median %.1f ms (wire %.0f ms)\n",
-                Percentile(run.busy, 0.5), reports);
-    std::printf("           busy indicator closed to message: median %.1f ms (wait 100 ms)\n",
+    std::printf("  where the time goes (medians):\n");
+    std::printf("    click to the first request on the bus (the worker finishing its notification "
+                "read, then its period): %.1f ms\n",
+                Percentile(run.pickup, 0.5));
+    std::printf("    first request to last reply: %.1f ms, against %.0f ms on the wire (ratio %.2fx)\n",
+                Percentile(run.transfer, 0.5), reports, Percentile(run.transfer, 0.5) / reports);
+    std::printf("    last reply to completion message (the 100 ms wait, then the UI thread): %.1f ms\n",
                 Percentile(run.rest, 0.5));
   }
 
@@ -208,7 +240,9 @@ class ApplyBench {
   int done_ = 0;
   bool withMacros_ = false;
   uint64_t reportsBefore_ = 0;
-  Clock::time_point clicked_, busyClosed_;
+  uint32_t phase_ = 1;
+  Clock::time_point clicked_, busyClosed_, lastReport_;
+  std::atomic<int64_t> firstReport_{0};
   ApplyRun none_, macros_;
 };
 
@@ -371,7 +405,9 @@ int main(int argc, char** argv) {
   setenv("XDG_RUNTIME_DIR", (root + "/run").c_str(), 1);
   const char* display = std::getenv("DISPLAY");
   setenv("QT_QPA_PLATFORM", display != nullptr && *display != '\0' ? "xcb" : "offscreen", 1);
-  setenv("ZQ_SIM_USB_FRAMES", "1", 1);
+  setenv("ZQ_SIM_USB_FRAMES", "1", 0);  // ZQ_SIM_USB_FRAMES=0: the instant mouse, for comparison
+  // The catalogue, language files and artwork lie beside the program, not beside this bench.
+  setenv("ZQ_PROGRAM_FOLDER", ZQ_BIN_DIR "/", 1);
 
   std::unique_ptr<WatchingHost> watching;
   std::unique_ptr<ApplyBench> apply;
@@ -380,12 +416,13 @@ int main(int argc, char** argv) {
   hooks.onFirstPaint = [&](zq::DeviceMainDlg& dialog, zq::ui::QtModalHost& host) {
     watching = std::make_unique<WatchingHost>(host);
     zq::ui::SetModalHost(watching.get());
-    WhenSettled(dialog, [&, mode, count] {
+    zq::DeviceMainDlg* window = &dialog;
+    WhenSettled(dialog, [&apply, &ui, &watching, window, mode, count] {
       if (mode == "apply") {
-        apply = std::make_unique<ApplyBench>(dialog, *watching, count);
+        apply = std::make_unique<ApplyBench>(*window, *watching, count);
         apply->Start();
       } else {
-        ui = std::make_unique<UiBench>(dialog, count);
+        ui = std::make_unique<UiBench>(*window, count);
         ui->Start();
       }
     });

@@ -72,6 +72,7 @@ void UsbFrameBus::Cross() {
   const SimMode mode = inner_->Mouse().Mode();
   const bool radio = mode == SimMode::Receiver || mode == SimMode::SecondReceiver;
   ++reports_;
+  if (observer_) observer_();
   wait_(radio ? timing_.radio : std::chrono::microseconds{0});
 }
 

@@ -43,10 +43,15 @@ class UsbFrameBus final : public HidBackend {
   // Called before a report crosses the bus: waits for its frame (and the radio hop).
   void Cross();
 
+  // Told of each report as it starts waiting for its frame, on the thread that sends or reads
+  // it (a benchmark marks when a task's first exchange begins). Set it before the bus is used.
+  void SetObserver(std::function<void()> observer) { observer_ = std::move(observer); }
+
  private:
   std::shared_ptr<SimBackend> inner_;
   BusTiming timing_;
   FrameWait wait_;
+  std::function<void()> observer_;
   std::chrono::steady_clock::time_point epoch_;
   std::atomic<uint64_t> reports_{0};
 };
