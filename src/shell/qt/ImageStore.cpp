@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QImageReader>
 
 namespace zq::ui {
 
@@ -22,6 +23,34 @@ const QPixmap& ImageStore::Get(const std::string& file) {
   QString path = PathOf(file);
   auto it = cache_.find(path);
   if (it == cache_.end()) it = cache_.insert(path, QPixmap(path));
+  return it.value();
+}
+
+bool ImageStore::Opaque(const std::string& file) {
+  if (file.empty()) return false;
+  const QString path = PathOf(file);
+  if (auto loaded = cache_.constFind(path); loaded != cache_.constEnd()) {
+    return !loaded->isNull() && !loaded->hasAlphaChannel();
+  }
+  auto it = opaque_.constFind(path);
+  if (it == opaque_.constEnd()) {
+    // Only formats that cannot carry transparency: an indexed picture (a GIF) may have a
+    // transparent colour that its header does not tell.
+    switch (QImageReader(path).imageFormat()) {
+      case QImage::Format_RGB32:
+      case QImage::Format_RGB888:
+      case QImage::Format_BGR888:
+      case QImage::Format_RGBX8888:
+      case QImage::Format_RGBX64:
+      case QImage::Format_Grayscale8:
+      case QImage::Format_Grayscale16:
+        it = opaque_.insert(path, true);
+        break;
+      default:
+        it = opaque_.insert(path, false);
+        break;
+    }
+  }
   return it.value();
 }
 

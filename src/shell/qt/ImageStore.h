@@ -16,6 +16,9 @@ class ImageStore {
   QString PathOf(const std::string& file) const;
   // A null pixmap when the file is missing or unreadable.
   const QPixmap& Get(const std::string& file);
+  // True when the picture has no alpha channel, so that it hides whatever lies under it. Read
+  // from the file's header when the picture is not loaded yet: asking never decodes it.
+  bool Opaque(const std::string& file);
   // One of `count` states stacked vertically (state clamped); the whole picture when its height
   // does not divide into `count`.
   QPixmap State(const std::string& file, int count, int state);
@@ -23,6 +26,7 @@ class ImageStore {
  private:
   QString folder_;
   QHash<QString, QPixmap> cache_;
+  QHash<QString, bool> opaque_;
 };
 
 }  // namespace zq::ui
