@@ -416,7 +416,7 @@ void ControlWidget::PaintText(QPainter& p, const QRect& r, MControlFont& c, cons
 }
 
 void ControlWidget::PaintPicture(QPainter& p, const std::string& file) {
-  const QPixmap& pix = view_.Images().Get(file);
+  const QPixmap pix = view_.Images().Scaled(file, rect().size() * devicePixelRatio());
   if (!pix.isNull()) p.drawPixmap(rect(), pix);
 }
 
