@@ -35,7 +35,7 @@
 #include <string>
 #include <vector>
 
-#include "device/DeviceLink.h"
+#include "shell/wiring/DeviceLink.h"
 #include "device/worker/TaskCodes.h"
 #include "shell/App.h"
 #include "shell/DeviceMainDlg.h"
