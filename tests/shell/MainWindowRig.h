@@ -20,6 +20,7 @@
 #include "platform/Localization.h"
 #include "platform/Paths.h"
 #include "platform/Registry.h"
+#include "platform/TrayIcon.h"
 #include "shell/DeviceMainDlg.h"
 #include "shell/toolkit/ScriptedModalHost.h"
 #include "buttons/RecordingKeystrokeSink.h"
@@ -132,6 +133,7 @@ class MainWindowRig {
     services.liveInput = otherInput != nullptr ? otherInput : &input;
     services.fileDialogs = &files;
     services.pointerSettings = pointerSettings;
+    services.tray = tray;
     dialog = std::make_unique<DeviceMainDlg>(std::move(services));
     dialog->Create(nullptr, kAppName, 0x96000000, 0, {0, 0, kMainWidth, kMainHeight});
     dialog->OnInitDialog();
@@ -196,6 +198,8 @@ class MainWindowRig {
   RecordingDevice* device = nullptr;
   // The desktop pointer settings the window uses; null: none.
   PointerSettings* pointerSettings = nullptr;
+  // The notification area the window uses; null: none.
+  TrayIcon* tray = nullptr;
   std::unique_ptr<DeviceMainDlg> dialog;
 };
 
