@@ -17,9 +17,10 @@
 #include <memory>
 
 #include "buttons/XTestKeystrokeSink.h"
+#include "shell/qt/DesktopLiveInput.h"
 #include "shell/qt/QtFileDialogs.h"
 #include "platform/PointerSettings.h"
-#include "device/DeviceLink.h"
+#include "device/ProgramBackend.h"
 #include "device/HidDeviceManager.h"
 #include "device/HotPlugMonitor.h"
 #include "platform/Autostart.h"
@@ -30,7 +31,12 @@
 #include "platform/SingleInstance.h"
 #include "shell/DeviceMainDlg.h"
 #include "shell/SimPanel.h"
+#include "shell/cli/CommandLine.h"
+#include "shell/cli/CommandLineMain.h"
+#include "shell/cli/WindowTarget.h"
+#include "shell/wiring/DeviceLink.h"
 #include "shell/qt/QtModalHost.h"
+#include "shell/qt/QtTrayIcon.h"
 #include "sim/FirmwareButtons.h"
 #include "store/ConfigStore.h"
 
@@ -108,6 +114,8 @@ void PlaceBesideMainWindow(QWidget& panel) {
 }  // namespace
 
 int RunApp(int argc, char** argv, const AppHooks& hooks) {
+  // A command for scripts: the running window carries it out, or it runs headless.
+  if (cli::IsCommandInvocation(argc, argv)) return cli::RunCommandLine(argc, argv);
   const StartOptions options = ParseStartOptions(argc, argv);
   SingleInstance instance;
   if (std::optional<int> code = HandOverToRunningInstance(instance, options)) return *code;
@@ -124,6 +132,10 @@ int RunApp(int argc, char** argv, const AppHooks& hooks) {
   ui::SetModalHost(&host);
 
   DeviceLink link = MakeDeviceLink(WantsSimulation(argc, argv), DefaultClock());
+  if (std::string error; !AttachTrace(link, TracePath(argc, argv), error)) {
+    std::fprintf(stderr, "cannot write the HID trace: %s\n", error.c_str());
+    return 2;
+  }
   SetProgramBackend(link.backend);
   // The simulated mouse's buttons do what its firmware does with the function each one holds.
   if (link.mouse) sim::InstallFirmwareButtons(*link.mouse);
@@ -137,7 +149,14 @@ int RunApp(int argc, char** argv, const AppHooks& hooks) {
   MainServices services{manager, ConfigStore::Instance(), registry, autostart, DefaultClock(),
                         GetProgramFolder(), GetDataFolder(), {}, {}, {}, {}, true, &keystrokes};
   DeviceMainDlg* window = nullptr;
+  std::unique_ptr<cli::WindowTarget> commands;
   services.onWindowReady = [&] {
+    // Commands of the command line run on the listener's thread against the window's own store
+    // and worker; the pages show their changes at once.
+    commands = std::make_unique<cli::WindowTarget>(*window);
+    instance.SetCommandHandler([&](const std::vector<std::string>& words) {
+      return cli::HandleInstanceCommand(words, *commands);
+    });
     // Requests of a second start arrive on the listener's thread: a raise needs the window's
     // view (UI thread, queued); a message goes through the window's own posted queue.
     instance.StartListening([&](const InstanceRequest& request) {
@@ -164,6 +183,7 @@ int RunApp(int argc, char** argv, const AppHooks& hooks) {
     // Every change is in the database already (each statement is committed as it is made)
     // and the kernel closes the HID nodes and drops the instance lock, so the process ends at
     // once; no destructor runs that a thread still finishing its work could race.
+    if (commands) commands->Cancel();
     instance.StopListening();
     monitor.Stop();
     std::fflush(nullptr);
@@ -174,6 +194,12 @@ int RunApp(int argc, char** argv, const AppHooks& hooks) {
   services.fileDialogs = &fileDialogs;
   const std::unique_ptr<PointerSettings> pointerSettings = MakeDesktopPointerSettings();
   services.pointerSettings = pointerSettings.get();
+  // Keys and mouse buttons for the macro recorder and the key fields.
+  const std::unique_ptr<LiveInput> liveInput = MakeDesktopLiveInput();
+  services.liveInput = liveInput.get();
+  // The battery in the notification area, and the way back to a window started hidden.
+  ui::QtTrayIcon tray(QApplication::windowIcon());
+  services.tray = &tray;
 
   DeviceMainDlg dialog(std::move(services));
   window = &dialog;
@@ -209,6 +235,7 @@ int RunApp(int argc, char** argv, const AppHooks& hooks) {
   panel.reset();
   if (link.mouse) link.mouse->SetEventListener({});
   monitor.Stop();
+  if (commands) commands->Cancel();
   instance.StopListening();
   ui::SetModalHost(nullptr);
   return 0;

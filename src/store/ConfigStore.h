@@ -45,10 +45,14 @@ class ConfigStore {
 
   // Opens the database of `name` under the data folder, creating the file
   // and its schema when there is none. An existing file must be an SQLite
-  // database; it is never overwritten, whatever it holds.
+  // database; it is never overwritten, whatever it holds. Only a file that is
+  // not a database or is damaged makes this fail and leaves the store
+  // unusable; a file another process holds opens at once, is looked at again
+  // by the next operation, and its writes wait for the lock within a bound
+  // (kBusyTimeoutMs). A read-only file is read and never written.
   bool OpenDatabase(const std::string& data_folder, const std::string& name);
-  // OpenDatabase, then ClearAll (the factory reset). False when the open
-  // failed.
+  // OpenDatabase, then ClearAll (the factory reset). False when the open or
+  // the clearing failed.
   bool OpenAndClear(const std::string& data_folder, const std::string& name);
   void CloseDatabase();
   bool IsOpened() const;
@@ -58,8 +62,9 @@ class ConfigStore {
   // Runs the schema on a new file. True without doing anything when the
   // connection is already open.
   bool CreateSchema();
-  // Deletes every row of every table and restarts the row counters.
-  void ClearAll();
+  // Deletes every row of every table and restarts the row counters, all or
+  // nothing. True when done.
+  bool ClearAll();
 
   // --------------------------------------------------- configuration keys
 
@@ -146,9 +151,22 @@ class ConfigStore {
  private:
   using Guard = std::lock_guard<std::recursive_mutex>;
 
+  enum class FileCheck { kUsable, kNotADatabase, kUnsettled };
+
+  // Takes the lock for a table operation, first settling a file that was
+  // busy when it was opened.
+  std::unique_lock<std::recursive_mutex> Enter();
+  // Reads the open file through: not a database, damaged, usable (it then
+  // has its tables and the write-ahead log), or unsettled (busy, a failed
+  // read) for now.
+  FileCheck CheckFile();
   bool OpenExisting();
   bool CreateSchemaLocked(bool& created_file);
   bool RunSchemaStatements();
+  // Whether the transaction really started. Several statements run only
+  // inside one: should BEGIN fail (another process holds the file past the
+  // wait, a failed read), running them one by one could store half of them.
+  bool Began(SQLiteAutoTransaction& transaction);
   // Ends a transaction: commits when `ok`, else (or when the commit fails)
   // rolls it back. True when the work was committed.
   bool Finish(SQLiteAutoTransaction& transaction, bool ok);
@@ -166,6 +184,7 @@ class ConfigStore {
   std::string path_;       // the path last asked for
   std::string open_path_;  // the file the connection is open on
   bool opened_ = false;
+  bool check_pending_ = false;  // opened while busy: CheckFile runs again
   ConnectionModeProvider connection_mode_;
 };
 

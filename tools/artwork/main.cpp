@@ -2,6 +2,7 @@
 // one small function in the table at the end; adding a picture is adding a row.
 //
 // Usage: zq-artwork <output folder>
+//        zq-artwork --desktop-icons <output folder> <icon name>
 
 #include <QDir>
 #include <QFileInfo>
@@ -15,6 +16,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "Art.h"
@@ -123,11 +125,19 @@ const std::vector<Animation>& Animations() {
 
 int main(int argc, char** argv) {
   using namespace zq::artwork;
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s <output folder>\n", argv[0]);
+  const bool desktopIcons = argc == 4 && std::string(argv[1]) == "--desktop-icons";
+  if (argc != 2 && !desktopIcons) {
+    std::fprintf(stderr, "usage: %s <output folder>\n       %s --desktop-icons <folder> <name>\n",
+                 argv[0], argv[0]);
     return 2;
   }
   QGuiApplication app(argc, argv);
+  if (desktopIcons) {
+    const int failed =
+        WriteDesktopIcons(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+    if (failed != 0) std::fprintf(stderr, "cannot write %d icon files\n", failed);
+    return failed == 0 ? 0 : 1;
+  }
   QDir out(QString::fromLocal8Bit(argv[1]));
   int failures = 0;
   auto target = [&](const char* file) {

@@ -298,6 +298,22 @@ bool MDialog::IsWindowShown() const {
   return shown_;
 }
 
+void MDialog::BringToTop() {
+  {
+    std::lock_guard lock(mu_);
+    shown_ = true;
+    // Out of the task list, but a maximised window stays maximised.
+    if (windowState_ == WindowState::Minimized) windowState_ = WindowState::Normal;
+    ++bringToTopSerial_;
+  }
+  NotifyModelChanged();
+}
+
+std::uint64_t MDialog::GetBringToTopSerial() const {
+  std::lock_guard lock(mu_);
+  return bringToTopSerial_;
+}
+
 void MDialog::SetWindowState(WindowState state) {
   AssignLocked(mu_, windowState_, state);
   NotifyModelChanged();

@@ -123,6 +123,10 @@ class MDialog {
   // --- Window state (applied by the view) ---
   void ShowWindow(int show);  // 0 hides, anything else shows
   bool IsWindowShown() const;
+  // Brings the window to the front of the desktop and gives it the focus, shown and restored
+  // from the task list; a view applies each request once.
+  void BringToTop();
+  std::uint64_t GetBringToTopSerial() const;
   void SetWindowState(WindowState state);
   WindowState GetWindowState() const;
   bool IsZoomed() const { return GetWindowState() == WindowState::Maximized; }
@@ -247,6 +251,7 @@ class MDialog {
   int timer_ = 0;
   Notice notice_;
   bool shown_ = true;
+  std::uint64_t bringToTopSerial_ = 0;
   WindowState windowState_ = WindowState::Normal;
 
   mutable std::mutex controlsMu_;
