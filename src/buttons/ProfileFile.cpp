@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
+#include <cstdlib>
 #include <mutex>
 #include <optional>
 #include <system_error>
@@ -118,7 +119,13 @@ std::optional<std::string> ImportedValue(const std::string& key, const std::stri
 
 // Writes `bytes` to `path` through a new file beside it that replaces the old one only when it
 // is written whole, so that a full disk never leaves a cut file in place of a good one.
-bool WriteReplacing(const std::string& path, const std::string& bytes, std::string& error) {
+bool WriteReplacing(const std::string& chosen, const std::string& bytes, std::string& error) {
+  // A link is followed, so that the file it names is replaced and the link stays.
+  std::string path = chosen;
+  if (char* real = ::realpath(chosen.c_str(), nullptr)) {
+    path = real;
+    std::free(real);
+  }
   std::string temp = path + ".XXXXXX";
   const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
   if (fd < 0) {

@@ -129,6 +129,13 @@ TEST_F(ProfileFiles, ExportWritesTheLinesOfTheFormat) {
             "</keyitems>\r\n" +
                 tail);
 
+  // A link to a profile file stays a link to the new file.
+  const std::string link = dir / "link.xml";
+  fs::create_symlink(path, link);
+  ASSERT_EQ(ExportProfileFile(store, 1, "Profile 1", link).status, ProfileFileStatus::kOk);
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(ReadFile(link), ReadFile(path));
+
   // Without assignments the list is one empty element, and importing it leaves none.
   ASSERT_EQ(ExportProfileFile(store, 4, "P", path).status, ProfileFileStatus::kOk);
   EXPECT_EQ(ReadFile(path),
