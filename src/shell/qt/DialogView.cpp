@@ -123,7 +123,8 @@ void DialogView::PrefetchPictures() {
 void DialogView::Sync() {
   dialog_.TakeModelChanged();
   ApplyWindow();
-  if (widgets_.isEmpty()) PrefetchPictures();
+  // A window started hidden (-hide at log-in) decodes nothing until it is first shown.
+  if (widgets_.isEmpty() && dialog_.IsWindowShown()) PrefetchPictures();
   for (MControl* c : dialog_.GetControls()) {
     ControlWidget*& w = widgets_[c];
     if (w == nullptr) {
