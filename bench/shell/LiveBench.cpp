@@ -21,6 +21,8 @@
 #include <QTimer>
 
 #include <stdlib.h>
+#include <sys/resource.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -302,6 +304,24 @@ std::vector<std::vector<Action>> Script() {
   };
 }
 
+struct ThreadUsage {
+  double cpu_ms = 0;
+  long voluntary = 0;
+  long involuntary = 0;
+};
+
+ThreadUsage Usage() {
+  ThreadUsage usage;
+  timespec cpu{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu);
+  usage.cpu_ms = static_cast<double>(cpu.tv_sec) * 1000.0 + static_cast<double>(cpu.tv_nsec) / 1e6;
+  rusage r{};
+  getrusage(RUSAGE_THREAD, &r);
+  usage.voluntary = r.ru_nvcsw;
+  usage.involuntary = r.ru_nivcsw;
+  return usage;
+}
+
 class UiBench {
  public:
   UiBench(zq::DeviceMainDlg& dialog, int events)
@@ -336,12 +356,25 @@ class UiBench {
     }
     const std::vector<Action>& page = script_[pageIndex_];
     const Action& action = page[actionIndex_];
+    const ThreadUsage before = Usage();
     const auto begin = Clock::now();
     const bool taken = action.run(dialog_, round_);
     const double ms = Ms(Clock::now() - begin);
+    const ThreadUsage after = Usage();
     ++sent_;
     if (taken) {
       latencies_.push_back(ms);
+      cpu_.push_back(after.cpu_ms - before.cpu_ms);
+      // A voluntary switch: the handler waited for something (a lock, the disk); an involuntary
+      // one: the machine's other work took the core away.
+      if (after.voluntary != before.voluntary) {
+        blocked_.push_back(ms);
+        auto& [count, longest] = blockedKinds_[action.kind];
+        ++count;
+        longest = std::max(longest, ms);
+      } else if (after.involuntary != before.involuntary) {
+        preempted_.push_back(ms);
+      }
       auto& worst = worst_[action.kind];
       worst = std::max(worst, ms);
     } else {
@@ -364,6 +397,17 @@ class UiBench {
                 sent_, static_cast<int>(latencies_.size()), refused_, tasks_);
     std::printf("handler time on the UI thread: median %.3f ms, p99 %.3f ms, max %.3f ms\n",
                 Percentile(latencies_, 0.5), Percentile(latencies_, 0.99), Percentile(latencies_, 1));
+    std::printf("  CPU time of the handlers: median %.3f ms, p99 %.3f ms, max %.3f ms\n",
+                Percentile(cpu_, 0.5), Percentile(cpu_, 0.99), Percentile(cpu_, 1));
+    std::printf("  %zu handlers gave up the core while running (waited for something): "
+                "p99 %.3f ms, max %.3f ms\n",
+                blocked_.size(), Percentile(blocked_, 0.99), Percentile(blocked_, 1));
+    for (const auto& [kind, waits] : blockedKinds_) {
+      std::printf("    %-32s waited %4d times, longest %.3f ms\n", kind.c_str(), waits.first,
+                  waits.second);
+    }
+    std::printf("  %zu handlers were preempted by other work on the machine: max %.3f ms\n",
+                preempted_.size(), Percentile(preempted_, 1));
     std::printf("5 ms timer of the UI thread fired late by: median %.3f ms, p99 %.3f ms, max %.3f ms\n",
                 Percentile(lateness_, 0.5), Percentile(lateness_, 0.99), Percentile(lateness_, 1));
     std::printf("slowest handler of each kind (ms):\n");
@@ -378,7 +422,8 @@ class UiBench {
   std::vector<std::vector<Action>> script_;
   size_t pageIndex_ = 0, actionIndex_ = 0;
   int round_ = 0, sent_ = 0, refused_ = 0, tasks_ = 0, nextTask_ = 0;
-  std::vector<double> latencies_, lateness_;
+  std::vector<double> latencies_, lateness_, cpu_, blocked_, preempted_;
+  std::map<std::string, std::pair<int, double>> blockedKinds_;
   std::map<std::string, double> worst_;
   QTimer feeder_, lag_;
   Clock::time_point lagMark_;

@@ -72,8 +72,16 @@ void UsbFrameBus::Cross() {
   const SimMode mode = inner_->Mouse().Mode();
   const bool radio = mode == SimMode::Receiver || mode == SimMode::SecondReceiver;
   ++reports_;
-  if (observer_) observer_();
+  {
+    std::lock_guard<std::mutex> lock(observer_mutex_);
+    if (observer_) observer_();
+  }
   wait_(radio ? timing_.radio : std::chrono::microseconds{0});
+}
+
+void UsbFrameBus::SetObserver(std::function<void()> observer) {
+  std::lock_guard<std::mutex> lock(observer_mutex_);
+  observer_ = std::move(observer);
 }
 
 std::unique_ptr<BusTiming> BusTimingFromEnvironment() {

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 #include "device/HidBackend.h"
 #include "sim/SimBackend.h"
@@ -44,13 +45,14 @@ class UsbFrameBus final : public HidBackend {
   void Cross();
 
   // Told of each report as it starts waiting for its frame, on the thread that sends or reads
-  // it (a benchmark marks when a task's first exchange begins). Set it before the bus is used.
-  void SetObserver(std::function<void()> observer) { observer_ = std::move(observer); }
+  // it (a benchmark marks when a task's first exchange begins). Any thread, any time.
+  void SetObserver(std::function<void()> observer);
 
  private:
   std::shared_ptr<SimBackend> inner_;
   BusTiming timing_;
   FrameWait wait_;
+  std::mutex observer_mutex_;
   std::function<void()> observer_;
   std::chrono::steady_clock::time_point epoch_;
   std::atomic<uint64_t> reports_{0};

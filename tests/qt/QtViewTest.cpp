@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
 #include <QImageReader>
 #include <QLineEdit>
 #include <QMovie>
@@ -19,6 +21,7 @@
 #include "platform/Localization.h"
 #include "platform/Paths.h"
 #include "shell/dialogs/MessageBox.h"
+#include "shell/qt/ImageStore.h"
 #include "shell/qt/QtModalHost.h"
 
 namespace zq {
@@ -316,6 +319,55 @@ TEST_F(QtViewTest, EveryControlClassDraws) {
     gallery.DoOK();
   });
   EXPECT_EQ(gallery.ShowModal(1), ui::kIdOk);
+}
+
+// What the image store decides without decoding (whether a picture hides what lies under it),
+// and the pictures it keeps at the size they are drawn at, decoded on the spot or ahead.
+TEST(ImageStoreTest, OpacityComesFromTheHeaderAndStretchedPicturesKeepTheirDrawnSize) {
+  App();
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  auto save = [&](const char* name, QImage image) {
+    ASSERT_TRUE(image.save(dir.filePath(QString::fromUtf8(name)), "PNG")) << name;
+  };
+  QImage opaque(50, 40, QImage::Format_RGB32);
+  opaque.fill(QColor(200, 30, 30));
+  save("opaque.png", opaque);
+  QImage translucent(50, 40, QImage::Format_ARGB32);
+  translucent.fill(QColor(200, 30, 30, 128));
+  save("translucent.png", translucent);
+  // Every pixel opaque, but the file has an alpha channel: only decoding could tell.
+  QImage solidWithAlpha(50, 40, QImage::Format_ARGB32);
+  solidWithAlpha.fill(QColor(200, 30, 30, 255));
+  save("solid-alpha.png", solidWithAlpha);
+  // A palette may hold a transparent colour that the header does not announce.
+  QImage indexed(50, 40, QImage::Format_Indexed8);
+  indexed.setColorTable({qRgba(0, 0, 0, 0), qRgb(200, 30, 30)});
+  indexed.fill(1);
+  save("indexed.png", indexed);
+
+  ui::ImageStore store(dir.path().toStdString());
+  const struct {
+    const char* file;
+    bool opaque;
+  } cases[] = {{"opaque.png", true},     {"translucent.png", false}, {"solid-alpha.png", false},
+               {"indexed.png", false},   {"missing.png", false},     {"", false}};
+  for (const auto& c : cases) EXPECT_EQ(store.Opaque(c.file), c.opaque) << c.file;
+
+  // Larger than drawn: kept at the drawn size. Smaller: never enlarged in memory.
+  const QPixmap small = store.Scaled("opaque.png", QSize(25, 20));
+  EXPECT_EQ(small.size(), QSize(25, 20));
+  EXPECT_EQ(small.toImage().pixel(12, 10), qRgb(200, 30, 30));
+  EXPECT_EQ(store.Scaled("opaque.png", QSize(100, 80)).size(), QSize(50, 40));
+  EXPECT_TRUE(store.Scaled("missing.png", QSize(25, 20)).isNull());
+
+  // Decoded ahead on a pool thread: the same picture as decoded on the spot.
+  ui::ImageStore ahead(dir.path().toStdString());
+  ahead.Prefetch("translucent.png", QSize(10, 8));
+  const QImage early = ahead.Scaled("translucent.png", QSize(10, 8)).toImage();
+  const QImage late = store.Scaled("translucent.png", QSize(10, 8)).toImage();
+  EXPECT_EQ(early.size(), QSize(10, 8));
+  EXPECT_EQ(early, late);
 }
 
 }  // namespace

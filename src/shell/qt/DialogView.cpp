@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRegion>
 #include <QTimer>
 
 #include "shell/qt/ControlWidget.h"
@@ -108,9 +109,30 @@ void DialogView::ApplyWindow() {
   applying_ = false;
 }
 
+void DialogView::PrefetchPictures() {
+  // From the top of the stack down: a picture that an opaque picture above it hides entirely
+  // is not drawn, so it is not decoded either.
+  const std::vector<MControl*> controls = dialog_.GetControls();
+  const qreal ratio = devicePixelRatio();
+  QRegion covered;
+  for (auto it = controls.rbegin(); it != controls.rend(); ++it) {
+    MControl* c = *it;
+    const Rect r = c->GetRect();
+    const QRect rect(r.left, r.top, r.Width(), r.Height());
+    if (!c->IsShown() || rect.isEmpty() || covered.contains(rect)) continue;
+    const bool picture = (dynamic_cast<MPicture*>(c) != nullptr && dynamic_cast<CGifPicture*>(c) == nullptr) ||
+                         dynamic_cast<MouseCtrl*>(c) != nullptr;
+    if (!picture) continue;
+    images_->Prefetch(c->GetImage(), rect.size() * ratio);
+    if (dynamic_cast<MouseCtrl*>(c) == nullptr && images_->Opaque(c->GetImage())) covered += rect;
+  }
+}
+
 void DialogView::Sync() {
   dialog_.TakeModelChanged();
   ApplyWindow();
+  // A window started hidden (-hide at log-in) decodes nothing until it is first shown.
+  if (widgets_.isEmpty() && dialog_.IsWindowShown()) PrefetchPictures();
   for (MControl* c : dialog_.GetControls()) {
     ControlWidget*& w = widgets_[c];
     if (w == nullptr) {

@@ -49,6 +49,8 @@ class DialogView : public QWidget {
   void OnWake();
   void ApplyWindow();
   void ShowNotice();
+  // Has the pictures of the first frame decoded on other threads while the widgets are built.
+  void PrefetchPictures();
 
   MDialog& dialog_;
   std::shared_ptr<ImageStore> images_;

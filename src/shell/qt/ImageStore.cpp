@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
+#include <QThreadPool>
 
 #include <utility>
 
@@ -29,7 +30,7 @@ const QPixmap& ImageStore::Get(const std::string& file) {
   return it.value();
 }
 
-QPixmap ImageStore::Load(const QString& path) {
+QImage ImageStore::Decode(const QString& path) {
   // QPixmap(path) decodes and then converts into a second image of the same size; converting in
   // place keeps one copy of a large picture in memory instead of two.
   QImage image = QImageReader(path).read();
@@ -39,14 +40,43 @@ QPixmap ImageStore::Load(const QString& path) {
   } else if (image.format() != QImage::Format_RGB32) {
     image.convertTo(QImage::Format_RGB32);
   }
-  return QPixmap::fromImage(std::move(image));
+  return image;
+}
+
+QPixmap ImageStore::Load(const QString& path) { return QPixmap::fromImage(Decode(path)); }
+
+QString ImageStore::KeyOf(const QString& path, const QSize& size) {
+  return path + QStringLiteral("@%1x%2").arg(size.width()).arg(size.height());
+}
+
+void ImageStore::Prefetch(const std::string& file, const QSize& size) {
+  if (file.empty() || size.isEmpty()) return;
+  const QString path = PathOf(file);
+  const QString key = KeyOf(path, size);
+  if (scaled_.contains(key) || pending_.contains(key) || cache_.contains(path)) return;
+  // QImage, unlike QPixmap, may be made on any thread; the pixmap is made where it is drawn.
+  auto task = std::make_shared<std::packaged_task<QImage()>>([path, size] {
+    QImage image = Decode(path);
+    if (image.width() > size.width() || image.height() > size.height()) {
+      image = image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
+    return image;
+  });
+  pending_.insert(key, task->get_future().share());
+  QThreadPool::globalInstance()->start([task] { (*task)(); });
 }
 
 QPixmap ImageStore::Scaled(const std::string& file, const QSize& size) {
   if (file.empty() || size.isEmpty()) return {};
   const QString path = PathOf(file);
-  const QString key = path + QStringLiteral("@%1x%2").arg(size.width()).arg(size.height());
+  const QString key = KeyOf(path, size);
   if (auto it = scaled_.constFind(key); it != scaled_.constEnd()) return *it;
+  if (auto it = pending_.find(key); it != pending_.end()) {
+    const QPixmap pixmap = QPixmap::fromImage(it->get());
+    pending_.erase(it);
+    scaled_.insert(key, pixmap);
+    return pixmap;
+  }
   // One that is loaded whole anyway (drawn unscaled elsewhere) is scaled from memory.
   auto whole = cache_.constFind(path);
   QPixmap original = whole != cache_.constEnd() ? *whole : Load(path);

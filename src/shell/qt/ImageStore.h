@@ -3,10 +3,12 @@
 // ("icon\\tab_home.png" as the pages write them).
 
 #include <QHash>
+#include <QImage>
 #include <QPixmap>
 #include <QSize>
 #include <QString>
 
+#include <future>
 #include <string>
 
 namespace zq::ui {
@@ -22,6 +24,10 @@ class ImageStore {
   // design size, for a maximised window): painting then copies pixels instead of scaling
   // them, and memory holds a quarter of the picture. A smaller one is returned whole.
   QPixmap Scaled(const std::string& file, const QSize& size);
+  // Starts decoding a picture that Scaled(file, size) will be asked for, on a pool thread, so
+  // that the window's first frame does not wait for the large artwork to be decoded one picture
+  // after the other on the UI thread. Scaled waits for a decode that is still running.
+  void Prefetch(const std::string& file, const QSize& size);
   // True when the picture has no alpha channel, so that it hides whatever lies under it. Read
   // from the file's header when the picture is not loaded yet: asking never decodes it.
   bool Opaque(const std::string& file);
@@ -31,12 +37,16 @@ class ImageStore {
 
  private:
   QString folder_;
+  static QImage Decode(const QString& path);
   static QPixmap Load(const QString& path);
+  static QString KeyOf(const QString& path, const QSize& size);
 
   QHash<QString, QPixmap> cache_;
   // Stretched pictures by path and size: one picture may be drawn by two controls, and each at
   // its normal and its maximised size.
   QHash<QString, QPixmap> scaled_;
+  // Decodes in flight, by the key of scaled_.
+  QHash<QString, std::shared_future<QImage>> pending_;
   QHash<QString, bool> opaque_;
 };
 
