@@ -86,6 +86,8 @@ TEST_F(Headless, SetStoresTheValueThePageWouldAndApplyCarriesItToTheMouse) {
   EXPECT_EQ(Out({"get", "dpi_group2_value"}), "1700\n");
   ASSERT_EQ(Run({"set", "--profile", "2", "button_respondtime", "7"}).code, kExitOk);
   EXPECT_EQ(Out({"get", "button_respondtime", "--profile=2"}), "7\n");
+  EXPECT_NE(Out({"get", "--json", "--profile=2"}).find(",\"button_respondtime\":7,"),
+            std::string::npos);
   EXPECT_NE(Out({"get", "button_respondtime"}), "7\n");
 
   const std::vector<std::string> before = WrittenCommands();
@@ -240,6 +242,7 @@ TEST(CommandArgs, WindowStartsStayWindowStartsAndEverythingElseIsACommand) {
       {{"p", "--trace-hid", "status"}, false},  // "status" is the trace file here
       {{"p", "--help"}, true},
       {{"p", "frob"}, true},
+      {{"p", "-platform", "offscreen"}, false},  // Qt's options start the window
   };
   for (const auto& c : cases) {
     EXPECT_EQ(IsCommandInvocation(static_cast<int>(c.argv.size()), c.argv.data()), c.command)

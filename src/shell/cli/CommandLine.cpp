@@ -51,6 +51,11 @@ bool IsCommandInvocation(int argc, const char* const* argv) {
     }
     if (IsProcessOption(arg)) continue;
     if (arg == "--help" || arg == "-h" || arg == "--version") return true;
+    // Qt's own options of a window start (-platform offscreen, -style fusion, ...) have one
+    // dash; none of ours does, so they keep starting the window.
+    if (arg.size() > 1 && arg[0] == '-' && arg[1] != '-' && !(arg[1] >= '0' && arg[1] <= '9')) {
+      return false;
+    }
     // Any other word is a command, known or not: an unknown one gets its error rather than a
     // window that silently ignores it.
     return true;

@@ -210,7 +210,12 @@ class Runner {
       std::string value;
       store_.GetConfig(profile, rules[i]->key, value);
       if (args_.json) {
-        out += std::string(i > 0 ? "," : "") + JsonString(rules[i]->key) + ":" + JsonString(value);
+        // Every key holds a number; one that has no row reads as an empty text.
+        int number = 0;
+        const bool numeric = !value.empty() && ParseDecimal(value, number) &&
+                             FormatInt(number) == value;
+        out += std::string(i > 0 ? "," : "") + JsonString(rules[i]->key) + ":" +
+               (numeric ? value : JsonString(value));
       } else if (rules.size() == 1) {
         out += value + "\n";
       } else {
