@@ -120,11 +120,13 @@ TEST_F(Headless, ButtonsAndMacrosByName) {
 
   ASSERT_EQ(Run({"button", "set", "4", "key", "ctrl+shift+c"}).code, kExitOk);
   ASSERT_EQ(Run({"button", "set", "5", "macro", "Reload"}).code, kExitOk);
-  ASSERT_EQ(Run({"button", "set", "7", "media", "3"}).code, kExitOk);
+  ASSERT_EQ(Run({"button", "set", "6", "media", "3"}).code, kExitOk);
   const std::string list = Out({"button", "list"});
-  EXPECT_NE(list.find("4 forward button: key ctrl+shift+c\n"), std::string::npos) << list;
-  EXPECT_NE(list.find("5 back button: macro Reload\n"), std::string::npos) << list;
-  EXPECT_NE(list.find("7 wheel up: media 3\n"), std::string::npos) << list;
+  // Numbered as the buttons page numbers them: the sixth shown position is the wheel's up step.
+  EXPECT_NE(list.find("4 forward: key ctrl+shift+c\n"), std::string::npos) << list;
+  EXPECT_NE(list.find("5 backward: macro Reload\n"), std::string::npos) << list;
+  EXPECT_NE(list.find("6 scroll up: media 3\n"), std::string::npos) << list;
+  EXPECT_NE(list.find("7 scroll down: scroll-down\n"), std::string::npos) << list;
   EXPECT_NE(list.find("1 left button: left\n"), std::string::npos) << list;
 
   // A second macro of the same name makes the name ambiguous.
@@ -141,6 +143,8 @@ TEST_F(Headless, ButtonsAndMacrosByName) {
   EXPECT_EQ(key.usage, 0x06);   // c
   EXPECT_EQ(sim::DecodeSlot(mouse->KeyCodesOf(0), SlotOfPosition(5)).action,
             sim::ButtonAction::Macro);
+  EXPECT_EQ(sim::DecodeSlot(mouse->KeyCodesOf(0), SlotOfPosition(7)).action,
+            sim::ButtonAction::Consumer);
 }
 
 TEST_F(Headless, BadInputNamesWhatIsWrongAndStoresNothing) {
@@ -165,7 +169,8 @@ TEST_F(Headless, BadInputNamesWhatIsWrongAndStoresNothing) {
       {{"profile", "use", "7"}, "there is no profile 7"},
       {{"profile", "use", "two"}, "'two' is not a profile number"},
       {{"profile", "frob"}, "usage: zintor-q57-mouse profile"},
-      {{"button", "set", "6", "left"}, "'6' is not a button position"},
+      {{"button", "set", "8", "left"}, "'8' is not a button position"},
+      {{"button", "set", "0", "left"}, "'0' is not a button position"},
       {{"button", "set", "1", "frob"}, "unknown button function 'frob'"},
       {{"button", "set", "1", "left", "now"}, "'left' takes no operand"},
       {{"button", "set", "1", "key", "ctrl+nokey"}, "no key is named 'nokey'"},

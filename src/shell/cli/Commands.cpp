@@ -253,18 +253,17 @@ class Runner {
       if (profile == 0) return error;
       std::string out = args_.json ? "[" : "";
       bool first = true;
-      for (int key_code = 1; key_code <= kPositionCount; ++key_code) {
-        const char* name = PositionName(key_code);
-        if (name == nullptr) continue;
+      for (const ButtonPosition& position : ButtonPositions()) {
         ButtonAssignment a;
-        const std::string function = store_.GetAssignment(profile, key_code, a)
+        const std::string function = store_.GetAssignment(profile, position.key_code, a)
                                          ? DescribeFunction(a)
-                                         : DescribeDefaultFunction(key_code);
+                                         : DescribeDefaultFunction(position.key_code);
         if (args_.json) {
-          out += std::string(first ? "" : ",") + "{\"position\":" + FormatInt(key_code) +
-                 ",\"name\":" + JsonString(name) + ",\"function\":" + JsonString(function) + "}";
+          out += std::string(first ? "" : ",") + "{\"position\":" + FormatInt(position.number) +
+                 ",\"name\":" + JsonString(position.name) +
+                 ",\"function\":" + JsonString(function) + "}";
         } else {
-          out += FormatInt(key_code) + " " + name + ": " + function + "\n";
+          out += FormatInt(position.number) + " " + position.name + ": " + function + "\n";
         }
         first = false;
       }
@@ -273,10 +272,13 @@ class Runner {
     }
     if (sub == "set") {
       if (words_.size() < 4) return BadInput("usage: zintor-q57-mouse button set POSITION FUNCTION...");
-      int key_code = 0;
-      if (!ParseWholeNumber(words_[2], key_code) || PositionName(key_code) == nullptr) {
-        return BadInput("'" + words_[2] + "' is not a button position (1-5, 7, 8)");
+      int number = 0;
+      const ButtonPosition* position =
+          ParseWholeNumber(words_[2], number) ? FindButtonPosition(number) : nullptr;
+      if (position == nullptr) {
+        return BadInput("'" + words_[2] + "' is not a button position (1 to 7)");
       }
+      const int key_code = position->key_code;
       const int profile = TargetProfile(error);
       if (profile == 0) return error;
       std::vector<Macro> macros;
