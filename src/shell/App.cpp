@@ -14,9 +14,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 
 #include "buttons/XTestKeystrokeSink.h"
+#include "shell/qt/DesktopLiveInput.h"
 #include "shell/qt/QtFileDialogs.h"
 #include "platform/PointerSettings.h"
 #include "device/ProgramBackend.h"
@@ -35,6 +37,7 @@
 #include "shell/cli/WindowTarget.h"
 #include "shell/wiring/DeviceLink.h"
 #include "shell/qt/QtModalHost.h"
+#include "shell/qt/QtTrayIcon.h"
 #include "sim/FirmwareButtons.h"
 #include "store/ConfigStore.h"
 
@@ -50,10 +53,20 @@ class FirstPaintWatcher : public QObject {
  public:
   FirstPaintWatcher(DeviceMainDlg& dialog, ui::QtModalHost& host, const AppHooks& hooks)
       : dialog_(dialog), host_(host), hooks_(hooks) {}
+  // The window's own paint event or one of its controls': where an opaque control covers the
+  // whole window, Qt paints only the control.
+  bool InWindow(QObject* watched) const {
+    QWidget* view = host_.ViewOf(dialog_);
+    auto* widget = qobject_cast<QWidget*>(watched);
+    return view != nullptr && widget != nullptr && (widget == view || view->isAncestorOf(widget));
+  }
+
+  // Runs once the main window is on screen: work the first frame does not need.
+  std::function<void()> afterFirstPaint;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (!done_ && event->type() == QEvent::Paint && watched == host_.ViewOf(dialog_)) {
+    if (!done_ && event->type() == QEvent::Paint && InWindow(watched)) {
       done_ = true;
       QMetaObject::invokeMethod(
           this,
@@ -63,6 +76,7 @@ class FirstPaintWatcher : public QObject {
               std::printf("first-paint\n");
               std::fflush(stdout);
             }
+            if (afterFirstPaint) afterFirstPaint();
             if (hooks_.onFirstPaint) hooks_.onFirstPaint(dialog_, host_);
           },
           Qt::QueuedConnection);
@@ -192,6 +206,12 @@ int RunApp(int argc, char** argv, const AppHooks& hooks) {
   services.fileDialogs = &fileDialogs;
   const std::unique_ptr<PointerSettings> pointerSettings = MakeDesktopPointerSettings();
   services.pointerSettings = pointerSettings.get();
+  // Keys and mouse buttons for the macro recorder and the key fields.
+  const std::unique_ptr<LiveInput> liveInput = MakeDesktopLiveInput();
+  services.liveInput = liveInput.get();
+  // The battery in the notification area, and the way back to a window started hidden.
+  ui::QtTrayIcon tray(QApplication::windowIcon());
+  services.tray = &tray;
 
   DeviceMainDlg dialog(std::move(services));
   window = &dialog;
@@ -211,11 +231,14 @@ int RunApp(int argc, char** argv, const AppHooks& hooks) {
   FirstPaintWatcher watcher(dialog, host, hooks);
   app.installEventFilter(&watcher);
 
+  // The simulated mouse's panel follows the main window, so that the window is on screen first.
   std::unique_ptr<SimPanel> panel;
   if (link.simulated && !options.hide) {
-    panel = std::make_unique<SimPanel>(link.mouse, [&dialog] { return dialog.CurrentProfile(); });
-    PlaceBesideMainWindow(*panel);
-    panel->show();
+    watcher.afterFirstPaint = [&] {
+      panel = std::make_unique<SimPanel>(link.mouse, [&dialog] { return dialog.CurrentProfile(); });
+      PlaceBesideMainWindow(*panel);
+      panel->show();
+    };
   }
 
   dialog.Create(nullptr, kAppName, kMainStyle, 0, {0, 0, kMainWidth, kMainHeight});

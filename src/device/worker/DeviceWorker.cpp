@@ -158,9 +158,10 @@ void DeviceWorker::DeviceChanged(bool arrival) {
   device_.ShowVersionTexts();
   if (!arrival) return;
   device_.ShowVersionCommand();
-  // The first device of the session: it also gets the initial read. Without
-  // a device that read would only fail and mark itself done.
-  if (device_.IsDevicePresent()) InitialRead();
+  // For the first device of the session the read just done is the initial
+  // read: a second full read would only repeat it. Without a device nothing
+  // was read, and the initial read is still owed to the next arrival.
+  if (device_.IsDevicePresent()) initial_read_done_ = true;
 }
 
 bool DeviceWorker::ReadAllFromDevice() {

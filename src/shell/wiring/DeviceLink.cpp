@@ -6,6 +6,7 @@
 
 #include "device/HidapiBackend.h"
 #include "sim/SimBackend.h"
+#include "sim/UsbFrameBus.h"
 
 namespace zq {
 
@@ -23,7 +24,12 @@ DeviceLink MakeDeviceLink(bool simulate, Clock& clock) {
   if (simulate) {
     link.mouse = std::make_shared<sim::SimulatedMouse>(clock, sim::SimIds{}, true);
     link.mouse->Plug();
-    link.backend = std::make_shared<sim::SimBackend>(link.mouse);
+    auto backend = std::make_shared<sim::SimBackend>(link.mouse);
+    if (std::unique_ptr<sim::BusTiming> timing = sim::BusTimingFromEnvironment()) {
+      link.backend = std::make_shared<sim::UsbFrameBus>(std::move(backend), *timing);
+    } else {
+      link.backend = std::move(backend);
+    }
   } else {
     link.backend = std::make_shared<HidapiBackend>();
   }

@@ -1,7 +1,8 @@
 #pragma once
 // Chooses what the program talks to: the real mouse through hidapi, or the simulated mouse
 // (--simulate on the command line, or ZQ_SIMULATE=1), optionally behind a trace of every report
-// (--trace-hid FILE, or ZQ_HID_TRACE=FILE). The window and the headless command line share this
+// (--trace-hid FILE, or ZQ_HID_TRACE=FILE); with ZQ_SIM_USB_FRAMES=1 the simulated mouse sits
+// behind a model of the USB bus (UsbFrameBus). The window and the headless command line share this
 // wiring, so both see the same mouse in the same way.
 //
 //   DeviceLink link = MakeDeviceLink(WantsSimulation(argc, argv), DefaultClock());
