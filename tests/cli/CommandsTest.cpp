@@ -210,10 +210,27 @@ TEST_F(Headless, ProfileUseAndResetWorkOnTheCurrentProfile) {
   EXPECT_NE(Out({"status"}).find("profile: 3\n"), std::string::npos);
 }
 
-TEST_F(Headless, ProfileFilesAreNotAvailableYet) {
-  const CommandReply reply = Run({"profile", "export", "1", "p.xml"});
-  EXPECT_EQ(reply.code, kExitFailed);
-  EXPECT_NE(reply.err.find("not available"), std::string::npos);
+TEST_F(Headless, ProfileFilesCarryAProfileIntoAnother) {
+  ASSERT_EQ(Run({"set", "dpi_group1_value", "4400"}).code, kExitOk);
+  ASSERT_EQ(Run({"button", "set", "2", "key", "alt+f4"}).code, kExitOk);
+  const CommandReply exported = Run({"profile", "export", "1", "one.xml"});
+  ASSERT_EQ(exported.code, kExitOk) << exported.err;
+  EXPECT_EQ(exported.out, tmp / "one.xml\n");
+
+  ASSERT_EQ(Run({"profile", "use", "2"}).code, kExitOk);
+  const CommandReply imported = Run({"profile", "import", "one.xml"});
+  ASSERT_EQ(imported.code, kExitOk) << imported.err;
+  EXPECT_EQ(Out({"get", "dpi_group1_value"}), "4400\n");
+  EXPECT_NE(Out({"button", "list"}).find("2 right button: key alt+f4\n"), std::string::npos);
+
+  std::ofstream(tmp / "macro.xml") << "<macro><macroinfo macro_name=\"x\"/></macro>";
+  const std::string before = StoreState();
+  EXPECT_EQ(Run({"profile", "import", "macro.xml"}).code, kExitBadInput);
+  EXPECT_EQ(Run({"profile", "import", "none.xml"}).code, kExitBadInput);
+  EXPECT_EQ(Run({"profile", "export", "9", "nine.xml"}).code, kExitBadInput);
+  EXPECT_EQ(Run({"profile", "export", "1", "."}).code, kExitBadInput);
+  EXPECT_EQ(Run({"profile", "export", "1", "no/such/folder/p.xml"}).code, kExitFailed);
+  EXPECT_EQ(StoreState(), before);
 }
 
 class WithoutMouse : public Headless {

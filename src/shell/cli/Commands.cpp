@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "buttons/FunctionCatalogue.h"
+#include "buttons/ProfileFile.h"
 #include "macros/MacroFile.h"
 #include "platform/Localization.h"
 #include "platform/Paths.h"
@@ -171,10 +172,50 @@ class Runner {
       target_.UseProfile(number);
       return Ok();
     }
-    if (sub == "export" || sub == "import") {
-      if (sub == "export" && !Operands(2, 2, "profile export N FILE", error)) return error;
-      if (sub == "import" && !Operands(2, 1, "profile import FILE", error)) return error;
-      return Failed("profile files are not available in this build");
+    if (sub == "export") {
+      if (!Operands(2, 2, "profile export N FILE", error)) return error;
+      int number = 0;
+      if (!ParseWholeNumber(words_[2], number)) {
+        return BadInput("'" + words_[2] + "' is not a profile number");
+      }
+      std::vector<ProfileRecord> profiles;
+      store_.ListProfiles(profiles);
+      const ProfileRecord* found = nullptr;
+      for (const ProfileRecord& p : profiles) {
+        if (p.profile == number) found = &p;
+      }
+      if (found == nullptr) return BadInput("there is no profile " + words_[2]);
+      const std::string path = Absolute(folder_, words_[3]);
+      if (IsFolder(path)) return BadInput("'" + words_[3] + "' is a folder");
+      const ProfileExportResult result =
+          ExportProfileFile(store_, number, ProfileName(*found), path);
+      if (result.status != ProfileFileStatus::kOk) {
+        return Failed("the profile file could not be written: " + result.error);
+      }
+      return Ok(path + "\n");
+    }
+    if (sub == "import") {
+      if (!Operands(2, 1, "profile import FILE", error)) return error;
+      const int profile = TargetProfile(error);
+      if (profile == 0) return error;
+      const std::string path = Absolute(folder_, words_[2]);
+      if (IsFolder(path)) return BadInput("'" + words_[2] + "' is a folder");
+      const ProfileImportResult result = ImportProfileFile(store_, profile, path);
+      switch (result.status) {
+        case ProfileFileStatus::kOk: {
+          target_.StoreChanged();
+          const int skipped = result.skipped_items + result.skipped_values;
+          return Ok("profile " + FormatInt(profile) + ": " + FormatInt(result.assignments) +
+                    " button functions, " + FormatInt(result.values) + " values" +
+                    (skipped > 0 ? ", " + FormatInt(skipped) + " left out" : "") + "\n");
+        }
+        case ProfileFileStatus::kCannotRead:
+          return BadInput("cannot read '" + words_[2] + "'");
+        case ProfileFileStatus::kNotAProfileFile:
+          return BadInput("'" + words_[2] + "' is not a profile file");
+        default:
+          return Failed("the store did not take the profile; it stays as it was");
+      }
     }
     if (sub == "reset") {
       if (!Operands(2, 0, "profile reset", error)) return error;
