@@ -86,6 +86,8 @@ TEST_F(Headless, SetStoresTheValueThePageWouldAndApplyCarriesItToTheMouse) {
   EXPECT_EQ(Out({"get", "dpi_group2_value"}), "1700\n");
   ASSERT_EQ(Run({"set", "--profile", "2", "button_respondtime", "7"}).code, kExitOk);
   EXPECT_EQ(Out({"get", "button_respondtime", "--profile=2"}), "7\n");
+  EXPECT_NE(Out({"get", "--json", "--profile=2"}).find(",\"button_respondtime\":7,"),
+            std::string::npos);
   EXPECT_NE(Out({"get", "button_respondtime"}), "7\n");
 
   const std::vector<std::string> before = WrittenCommands();
@@ -118,11 +120,13 @@ TEST_F(Headless, ButtonsAndMacrosByName) {
 
   ASSERT_EQ(Run({"button", "set", "4", "key", "ctrl+shift+c"}).code, kExitOk);
   ASSERT_EQ(Run({"button", "set", "5", "macro", "Reload"}).code, kExitOk);
-  ASSERT_EQ(Run({"button", "set", "7", "media", "3"}).code, kExitOk);
+  ASSERT_EQ(Run({"button", "set", "6", "media", "3"}).code, kExitOk);
   const std::string list = Out({"button", "list"});
-  EXPECT_NE(list.find("4 forward button: key ctrl+shift+c\n"), std::string::npos) << list;
-  EXPECT_NE(list.find("5 back button: macro Reload\n"), std::string::npos) << list;
-  EXPECT_NE(list.find("7 wheel up: media 3\n"), std::string::npos) << list;
+  // Numbered as the buttons page numbers them: the sixth shown position is the wheel's up step.
+  EXPECT_NE(list.find("4 forward: key ctrl+shift+c\n"), std::string::npos) << list;
+  EXPECT_NE(list.find("5 backward: macro Reload\n"), std::string::npos) << list;
+  EXPECT_NE(list.find("6 scroll up: media 3\n"), std::string::npos) << list;
+  EXPECT_NE(list.find("7 scroll down: scroll-down\n"), std::string::npos) << list;
   EXPECT_NE(list.find("1 left button: left\n"), std::string::npos) << list;
 
   // A second macro of the same name makes the name ambiguous.
@@ -139,6 +143,8 @@ TEST_F(Headless, ButtonsAndMacrosByName) {
   EXPECT_EQ(key.usage, 0x06);   // c
   EXPECT_EQ(sim::DecodeSlot(mouse->KeyCodesOf(0), SlotOfPosition(5)).action,
             sim::ButtonAction::Macro);
+  EXPECT_EQ(sim::DecodeSlot(mouse->KeyCodesOf(0), SlotOfPosition(7)).action,
+            sim::ButtonAction::Consumer);
 }
 
 TEST_F(Headless, BadInputNamesWhatIsWrongAndStoresNothing) {
@@ -163,7 +169,8 @@ TEST_F(Headless, BadInputNamesWhatIsWrongAndStoresNothing) {
       {{"profile", "use", "7"}, "there is no profile 7"},
       {{"profile", "use", "two"}, "'two' is not a profile number"},
       {{"profile", "frob"}, "usage: zintor-q57-mouse profile"},
-      {{"button", "set", "6", "left"}, "'6' is not a button position"},
+      {{"button", "set", "8", "left"}, "'8' is not a button position"},
+      {{"button", "set", "0", "left"}, "'0' is not a button position"},
       {{"button", "set", "1", "frob"}, "unknown button function 'frob'"},
       {{"button", "set", "1", "left", "now"}, "'left' takes no operand"},
       {{"button", "set", "1", "key", "ctrl+nokey"}, "no key is named 'nokey'"},
@@ -203,10 +210,27 @@ TEST_F(Headless, ProfileUseAndResetWorkOnTheCurrentProfile) {
   EXPECT_NE(Out({"status"}).find("profile: 3\n"), std::string::npos);
 }
 
-TEST_F(Headless, ProfileFilesAreNotAvailableYet) {
-  const CommandReply reply = Run({"profile", "export", "1", "p.xml"});
-  EXPECT_EQ(reply.code, kExitFailed);
-  EXPECT_NE(reply.err.find("not available"), std::string::npos);
+TEST_F(Headless, ProfileFilesCarryAProfileIntoAnother) {
+  ASSERT_EQ(Run({"set", "dpi_group1_value", "4400"}).code, kExitOk);
+  ASSERT_EQ(Run({"button", "set", "2", "key", "alt+f4"}).code, kExitOk);
+  const CommandReply exported = Run({"profile", "export", "1", "one.xml"});
+  ASSERT_EQ(exported.code, kExitOk) << exported.err;
+  EXPECT_EQ(exported.out, tmp / "one.xml\n");
+
+  ASSERT_EQ(Run({"profile", "use", "2"}).code, kExitOk);
+  const CommandReply imported = Run({"profile", "import", "one.xml"});
+  ASSERT_EQ(imported.code, kExitOk) << imported.err;
+  EXPECT_EQ(Out({"get", "dpi_group1_value"}), "4400\n");
+  EXPECT_NE(Out({"button", "list"}).find("2 right button: key alt+f4\n"), std::string::npos);
+
+  std::ofstream(tmp / "macro.xml") << "<macro><macroinfo macro_name=\"x\"/></macro>";
+  const std::string before = StoreState();
+  EXPECT_EQ(Run({"profile", "import", "macro.xml"}).code, kExitBadInput);
+  EXPECT_EQ(Run({"profile", "import", "none.xml"}).code, kExitBadInput);
+  EXPECT_EQ(Run({"profile", "export", "9", "nine.xml"}).code, kExitBadInput);
+  EXPECT_EQ(Run({"profile", "export", "1", "."}).code, kExitBadInput);
+  EXPECT_EQ(Run({"profile", "export", "1", "no/such/folder/p.xml"}).code, kExitFailed);
+  EXPECT_EQ(StoreState(), before);
 }
 
 class WithoutMouse : public Headless {
@@ -240,6 +264,7 @@ TEST(CommandArgs, WindowStartsStayWindowStartsAndEverythingElseIsACommand) {
       {{"p", "--trace-hid", "status"}, false},  // "status" is the trace file here
       {{"p", "--help"}, true},
       {{"p", "frob"}, true},
+      {{"p", "-platform", "offscreen"}, false},  // Qt's options start the window
   };
   for (const auto& c : cases) {
     EXPECT_EQ(IsCommandInvocation(static_cast<int>(c.argv.size()), c.argv.data()), c.command)

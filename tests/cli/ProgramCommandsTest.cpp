@@ -85,6 +85,16 @@ TEST_F(Commands, ARunningWindowCarriesThemOutAndTheTraceShowsTheSettingsBlock) {
   EXPECT_EQ(read.code, 0) << read.err;
   EXPECT_EQ(StoredDpi2(), "1700");
 
+  // The window's own profile, buttons and macros follow the commands.
+  ASSERT_EQ(Command({"profile", "use", "2"}).code, 0);
+  EXPECT_NE(Command({"profile", "list"}).out.find("2 * "), std::string::npos);
+  EXPECT_NE(Command({"status", "--json"}).out.find("\"profile\":2}"), std::string::npos);
+  ASSERT_EQ(Command({"button", "set", "4", "key", "ctrl+c"}).code, 0);
+  EXPECT_NE(Command({"button", "list"}).out.find("4 forward: key ctrl+c\n"), std::string::npos);
+  const Result missing = Command({"macro", "import", "missing.xml"});
+  EXPECT_EQ(missing.code, 2);
+  EXPECT_NE(missing.err.find("cannot read 'missing.xml'"), std::string::npos) << missing.err;
+
   std::ifstream in(trace);
   std::string block;
   for (std::string line; std::getline(in, line);) {

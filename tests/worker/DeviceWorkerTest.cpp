@@ -164,6 +164,39 @@ TEST_F(DeviceWorkerTest, UnacknowledgedWritesSendTheRestAndReportIncomplete) {
   EXPECT_EQ(RunWith({kTaskApply}).back(), "Post 1714 0 1");
 }
 
+// A caller that waits for a task (the command line) learns its outcome; the window then shows
+// no completion message and its wait dialog, which belongs to another task, stays open.
+TEST_F(DeviceWorkerTest, ACallerWaitingForATaskGetsItsOutcomeInsteadOfTheWindow) {
+  const struct {
+    int code;
+    bool present;
+    const char* nak;
+    TaskOutcome outcome;
+  } cases[] = {
+      {kTaskApply, true, "", TaskOutcome::kDone},
+      {kTaskApply, true, "WriteReportRate", TaskOutcome::kNotAcknowledged},
+      {kTaskReadFromMouse, true, "ReadButtonCodes", TaskOutcome::kNotAcknowledged},
+      {kTaskReadFromMouse, true, "", TaskOutcome::kDone},
+      {kTaskRestoreDefaults, true, "WriteSettingsBlock", TaskOutcome::kNotAcknowledged},
+      {kTaskApply, false, "", TaskOutcome::kNoDevice},
+      {kTaskReadFromMouse, false, "", TaskOutcome::kNoDevice},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.code) + " " + c.nak);
+    device.present = c.present;
+    device.nak.clear();
+    if (*c.nak != '\0') device.nak = {c.nak};
+    std::vector<TaskOutcome> outcomes;
+    worker.QueueTask(c.code, [&](TaskOutcome outcome) { outcomes.push_back(outcome); });
+    worker.Run();
+    EXPECT_EQ(outcomes, std::vector<TaskOutcome>{c.outcome});
+    for (const std::string& call : log.Take()) {
+      EXPECT_EQ(call.rfind("Post", 0), std::string::npos) << call;
+      EXPECT_NE(call, "CloseWaitDialog");
+    }
+  }
+}
+
 TEST_F(DeviceWorkerTest, PollsOnlyWhenIdleWithADevice) {
   EXPECT_EQ(RunWith({}), Calls{"PollNotification"});
   EXPECT_EQ(RunWith({12}), Calls{});

@@ -74,7 +74,7 @@ void DeviceWorker::DropTask(int code, bool report) {
   switch (code) {
     case kTaskApply:
     case kTaskRestoreDefaults:
-      FinishTask();
+      FinishTask(report);
       if (!report) break;
       window_.PostMessage(kMsgTaskCompleted, 0,
                           code == kTaskApply ? kApplyIncomplete : kRestoreIncomplete);
@@ -84,7 +84,7 @@ void DeviceWorker::DropTask(int code, bool report) {
     case kTaskLightingMode:
     case kTaskDpiLevel:
       // A wait dialog left open here would block the window for good.
-      FinishTask();
+      FinishTask(report);
       break;
     default:
       break;
@@ -100,31 +100,31 @@ bool DeviceWorker::RunTask(int code, bool report) {
     case kTaskProfileSwitched:
       window_.RefillProfileCombo();
       window_.ReloadPages();
-      FinishTask();
+      FinishTask(report);
       break;
     case kTaskApply:
       ok = WriteAllToDevice(true);
-      FinishTask();
+      FinishTask(report);
       if (report) window_.PostMessage(kMsgTaskCompleted, 0, ok ? kApplyDone : kApplyIncomplete);
       break;
     case kTaskReadFromMouse:
       ok = ReadAllFromDevice();
       window_.ReloadPages();
-      FinishTask();
+      FinishTask(report);
       break;
     case kTaskLightingMode:
       device_.WriteLightingMode(window_.CurrentLightingMode());
-      FinishTask();
+      FinishTask(report);
       break;
     case kTaskDpiLevel:
       device_.WriteDpiLevel(window_.CurrentProfile());
-      FinishTask();
+      FinishTask(report);
       break;
     case kTaskRestoreDefaults:
       ok = WriteAllToDevice(false);
       window_.RestorePointerDefaults();
       window_.SelectFirstLightingMode();
-      FinishTask();
+      FinishTask(report);
       if (report) {
         window_.PostMessage(kMsgTaskCompleted, 0, ok ? kRestoreDone : kRestoreIncomplete);
       }
@@ -188,8 +188,10 @@ bool DeviceWorker::WriteAllToDevice(bool with_macro_image) {
   return ok;
 }
 
-void DeviceWorker::FinishTask() {
-  window_.CloseWaitDialog();
+void DeviceWorker::FinishTask(bool close_wait) {
+  // A task a caller waits for has no wait dialog of its own; one on screen belongs to a task of
+  // the window that is still queued.
+  if (close_wait) window_.CloseWaitDialog();
   clock().Sleep(kFinishWaitMs);
 }
 

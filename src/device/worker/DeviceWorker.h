@@ -91,7 +91,7 @@ class DeviceWorker : public CThreadBasic {
   void DeviceChanged(bool arrival);
   bool ReadAllFromDevice();
   bool WriteAllToDevice(bool with_macro_image);
-  void FinishTask();
+  void FinishTask(bool close_wait = true);
   void FactoryReset();
 
   WorkerDevice& device_;

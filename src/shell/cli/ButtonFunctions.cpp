@@ -39,13 +39,11 @@ constexpr NamedFunction kNamedFunctions[] = {
     {"disabled", FunctionType::Disabled},
 };
 
-struct NamedPosition {
-  int key_code;
-  const char* name;
-};
-constexpr NamedPosition kPositionNames[] = {
-    {1, "left button"},  {2, "right button"}, {3, "wheel button"}, {4, "forward button"},
-    {5, "back button"},  {7, "wheel up"},     {8, "wheel down"},
+// The page numbers its positions 1..7; the store knows them by key code, which skips the two
+// positions the page does not show.
+constexpr ButtonPosition kPositions[] = {
+    {1, 1, "left button"}, {2, 2, "right button"}, {3, 3, "middle button"}, {4, 4, "forward"},
+    {5, 5, "backward"},    {6, 7, "scroll up"},    {7, 8, "scroll down"},
 };
 
 struct Modifier {
@@ -128,9 +126,11 @@ ParsedFunction ParseKey(std::string_view combination, ButtonAssignment a) {
 
 }  // namespace
 
-const char* PositionName(int key_code) {
-  for (const NamedPosition& p : kPositionNames) {
-    if (p.key_code == key_code) return p.name;
+std::span<const ButtonPosition> ButtonPositions() { return kPositions; }
+
+const ButtonPosition* FindButtonPosition(int number) {
+  for (const ButtonPosition& p : kPositions) {
+    if (p.number == number) return &p;
   }
   return nullptr;
 }
@@ -236,8 +236,8 @@ std::string DescribeDefaultFunction(int key_code) {
 
 std::string ButtonFunctionHelp() {
   std::string text = "Button positions:";
-  for (const NamedPosition& p : kPositionNames) {
-    text += " " + FormatInt(p.key_code) + " " + p.name + ",";
+  for (const ButtonPosition& p : kPositions) {
+    text += " " + FormatInt(p.number) + " " + p.name + ",";
   }
   text.back() = '\n';
   text += "Button functions:\n ";

@@ -4,6 +4,7 @@
 // the store keeps for the function (the same record the mouse's own key report decodes to);
 // describing gives the words back.
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -17,8 +18,16 @@ struct ParsedFunction {
   std::string error;
 };
 
-// The button positions a script may set: those the buttons page shows. Null for others.
-const char* PositionName(int key_code);
+// A button position as the buttons page numbers and names it; key_code is the store's.
+struct ButtonPosition {
+  int number;
+  int key_code;
+  const char* name;
+};
+// The positions a script may set (those the buttons page shows), in the page's order.
+std::span<const ButtonPosition> ButtonPositions();
+// Null for a number the page does not show.
+const ButtonPosition* FindButtonPosition(int number);
 
 // `words` is FUNCTION and its operands. `macros` in store order (for "macro NAME").
 ParsedFunction ParseButtonFunction(const std::vector<std::string>& words, int profile,

@@ -51,6 +51,11 @@ bool IsCommandInvocation(int argc, const char* const* argv) {
     }
     if (IsProcessOption(arg)) continue;
     if (arg == "--help" || arg == "-h" || arg == "--version") return true;
+    // Qt's own options of a window start (-platform offscreen, -style fusion, ...) have one
+    // dash; none of ours does, so they keep starting the window.
+    if (arg.size() > 1 && arg[0] == '-' && arg[1] != '-' && !(arg[1] >= '0' && arg[1] <= '9')) {
+      return false;
+    }
     // Any other word is a command, known or not: an unknown one gets its error rather than a
     // window that silently ignores it.
     return true;
@@ -143,7 +148,7 @@ std::string HelpText() {
       "  status                      connection, firmware versions, battery, current profile\n"
       "  profile list                the profiles; the current one is marked\n"
       "  profile use N               make profile N the current one\n"
-      "  profile export N FILE       write profile N to a profile file\n"
+      "  profile export N FILE       write profile N to a profile file (replacing FILE)\n"
       "  profile import FILE         read a profile file into the current profile\n"
       "  profile reset               restore the current profile's defaults and write them to\n"
       "                              the mouse (no confirmation)\n"
@@ -159,7 +164,8 @@ std::string HelpText() {
       "  read                        read the settings and buttons from the mouse\n"
       "\n"
       "Options:\n"
-      "  --profile N                 get, set and button work on profile N, not the current one\n"
+      "  --profile N                 get, set, button and profile import work on profile N,\n"
+      "                              not the current one\n"
       "  --json                      listings (status, profile list, get, button list,\n"
       "                              macro list) as JSON\n"
       "  --simulate                  use the simulated mouse (also ZQ_SIMULATE=1)\n"

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "buttons/FunctionCatalogue.h"
+#include "buttons/ProfileFile.h"
 #include "macros/MacroFile.h"
 #include "platform/Localization.h"
 #include "platform/Paths.h"
@@ -171,10 +172,50 @@ class Runner {
       target_.UseProfile(number);
       return Ok();
     }
-    if (sub == "export" || sub == "import") {
-      if (sub == "export" && !Operands(2, 2, "profile export N FILE", error)) return error;
-      if (sub == "import" && !Operands(2, 1, "profile import FILE", error)) return error;
-      return Failed("profile files are not available in this build");
+    if (sub == "export") {
+      if (!Operands(2, 2, "profile export N FILE", error)) return error;
+      int number = 0;
+      if (!ParseWholeNumber(words_[2], number)) {
+        return BadInput("'" + words_[2] + "' is not a profile number");
+      }
+      std::vector<ProfileRecord> profiles;
+      store_.ListProfiles(profiles);
+      const ProfileRecord* found = nullptr;
+      for (const ProfileRecord& p : profiles) {
+        if (p.profile == number) found = &p;
+      }
+      if (found == nullptr) return BadInput("there is no profile " + words_[2]);
+      const std::string path = Absolute(folder_, words_[3]);
+      if (IsFolder(path)) return BadInput("'" + words_[3] + "' is a folder");
+      const ProfileExportResult result =
+          ExportProfileFile(store_, number, ProfileName(*found), path);
+      if (result.status != ProfileFileStatus::kOk) {
+        return Failed("the profile file could not be written: " + result.error);
+      }
+      return Ok(path + "\n");
+    }
+    if (sub == "import") {
+      if (!Operands(2, 1, "profile import FILE", error)) return error;
+      const int profile = TargetProfile(error);
+      if (profile == 0) return error;
+      const std::string path = Absolute(folder_, words_[2]);
+      if (IsFolder(path)) return BadInput("'" + words_[2] + "' is a folder");
+      const ProfileImportResult result = ImportProfileFile(store_, profile, path);
+      switch (result.status) {
+        case ProfileFileStatus::kOk: {
+          target_.StoreChanged();
+          const int skipped = result.skipped_items + result.skipped_values;
+          return Ok("profile " + FormatInt(profile) + ": " + FormatInt(result.assignments) +
+                    " button functions, " + FormatInt(result.values) + " values" +
+                    (skipped > 0 ? ", " + FormatInt(skipped) + " left out" : "") + "\n");
+        }
+        case ProfileFileStatus::kCannotRead:
+          return BadInput("cannot read '" + words_[2] + "'");
+        case ProfileFileStatus::kNotAProfileFile:
+          return BadInput("'" + words_[2] + "' is not a profile file");
+        default:
+          return Failed("the store did not take the profile; it stays as it was");
+      }
     }
     if (sub == "reset") {
       if (!Operands(2, 0, "profile reset", error)) return error;
@@ -210,7 +251,12 @@ class Runner {
       std::string value;
       store_.GetConfig(profile, rules[i]->key, value);
       if (args_.json) {
-        out += std::string(i > 0 ? "," : "") + JsonString(rules[i]->key) + ":" + JsonString(value);
+        // Every key holds a number; one that has no row reads as an empty text.
+        int number = 0;
+        const bool numeric = !value.empty() && ParseDecimal(value, number) &&
+                             FormatInt(number) == value;
+        out += std::string(i > 0 ? "," : "") + JsonString(rules[i]->key) + ":" +
+               (numeric ? value : JsonString(value));
       } else if (rules.size() == 1) {
         out += value + "\n";
       } else {
@@ -248,18 +294,17 @@ class Runner {
       if (profile == 0) return error;
       std::string out = args_.json ? "[" : "";
       bool first = true;
-      for (int key_code = 1; key_code <= kPositionCount; ++key_code) {
-        const char* name = PositionName(key_code);
-        if (name == nullptr) continue;
+      for (const ButtonPosition& position : ButtonPositions()) {
         ButtonAssignment a;
-        const std::string function = store_.GetAssignment(profile, key_code, a)
+        const std::string function = store_.GetAssignment(profile, position.key_code, a)
                                          ? DescribeFunction(a)
-                                         : DescribeDefaultFunction(key_code);
+                                         : DescribeDefaultFunction(position.key_code);
         if (args_.json) {
-          out += std::string(first ? "" : ",") + "{\"position\":" + FormatInt(key_code) +
-                 ",\"name\":" + JsonString(name) + ",\"function\":" + JsonString(function) + "}";
+          out += std::string(first ? "" : ",") + "{\"position\":" + FormatInt(position.number) +
+                 ",\"name\":" + JsonString(position.name) +
+                 ",\"function\":" + JsonString(function) + "}";
         } else {
-          out += FormatInt(key_code) + " " + name + ": " + function + "\n";
+          out += FormatInt(position.number) + " " + position.name + ": " + function + "\n";
         }
         first = false;
       }
@@ -268,10 +313,13 @@ class Runner {
     }
     if (sub == "set") {
       if (words_.size() < 4) return BadInput("usage: zintor-q57-mouse button set POSITION FUNCTION...");
-      int key_code = 0;
-      if (!ParseWholeNumber(words_[2], key_code) || PositionName(key_code) == nullptr) {
-        return BadInput("'" + words_[2] + "' is not a button position (1-5, 7, 8)");
+      int number = 0;
+      const ButtonPosition* position =
+          ParseWholeNumber(words_[2], number) ? FindButtonPosition(number) : nullptr;
+      if (position == nullptr) {
+        return BadInput("'" + words_[2] + "' is not a button position (1 to 7)");
       }
+      const int key_code = position->key_code;
       const int profile = TargetProfile(error);
       if (profile == 0) return error;
       std::vector<Macro> macros;
