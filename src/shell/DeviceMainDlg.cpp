@@ -1,9 +1,5 @@
 #include "shell/DeviceMainDlg.h"
 
-#include "shell/AccessHelp.h"
-
-#include "shell/pages/ButtonsPage.h"
-
 #include <cstdlib>
 #include <vector>
 
@@ -13,6 +9,7 @@
 #include "platform/SingleInstance.h"
 #include "platform/Text.h"
 #include "device/ops/OpsWorkerDevice.h"
+#include "shell/AccessHelp.h"
 #include "shell/layout/MainLayout.h"
 #include "shell/toolkit/MEdit.h"
 
@@ -22,20 +19,14 @@ namespace {
 constexpr int kBoxDeclined = 2;
 constexpr int kRestoreConfirmTextKey = 200;
 constexpr int kRestoreConfirmCaptionKey = 201;
+constexpr int kStoreUnusableTextKey = 690;
+constexpr int kNoticeCaptionKey = 676;
 
 // Names of the five default profiles: language keys, so that they follow the interface
 // language.
 constexpr int kDefaultProfileNames[] = {800, 801, 811, 821, 831};
 
 std::string Lan(int key) { return LoadLanText(kLanSection, key); }
-
-// Control ids whose pages are not part of this window yet: their clicks are acknowledged as
-// unhandled so that a click on them never does something half-made.
-bool IsPendingPageControl(int id, int event) {
-  if (event != ui::kEventClick) return false;
-  return (id >= 62 && id <= 82)  // button assignment combos
-         || id == 170;           // record button
-}
 
 }  // namespace
 
@@ -66,7 +57,9 @@ class DeviceMainDlg::ForWorker final : public WorkerWindow {
     w_.Store().SetConfig(profile, key, value);
   }
   bool ResetDatabase(const std::string& name) override {
-    return w_.Store().OpenAndClear(w_.services_.dataFolder, name);
+    const bool reset = w_.Store().OpenAndClear(w_.services_.dataFolder, name);
+    if (!w_.Store().IsOpened()) w_.NoticeStoreUnusable();
+    return reset;
   }
   std::optional<std::string> CatalogueDeviceAttr(int device_type) override {
     for (const CatalogueRecord& mouse : w_.discovery_.MouseRecords()) {
@@ -106,6 +99,7 @@ class DeviceMainDlg::ForDiscovery final : public DiscoveryEffects {
     if (!store.OpenDatabase(w_.services_.dataFolder, deviceAttr)) {
       Log(LogLevel::Warning, "settings database %s could not be opened",
           ConfigStore::DatabasePathFor(w_.services_.dataFolder, deviceAttr).c_str());
+      w_.NoticeStoreUnusable();
     }
   }
 
@@ -177,10 +171,16 @@ DeviceMainDlg::DeviceMainDlg(MainServices services)
                   [this] { return currentProfile.load(); }),
       device_(services_.makeDevice ? services_.makeDevice(*this) : MakeOperationsDevice()),
       worker_(*device_, *forWorker_, services_.registry, services_.clock),
+      buttonsPage_(*forPageHost_, *liveInput_, *fileDialogs_),
       performancePage_(*forPageHost_),
-      macroEditor_(*forPageHost_, *liveInput_, *fileDialogs_, services_.clock) {
+      macroEditor_(*forPageHost_, *liveInput_, *fileDialogs_, services_.clock),
+      macroRecorder_(*forPageHost_, *liveInput_, services_.clock, macroEditor_) {
+  // The buttons page first: its reload disables the left button's list, and the performance
+  // page's reload decides from the stored lock whether it is usable.
+  AddPage(buttonsPage_);
   AddPage(performancePage_);
   AddPage(macroEditor_);
+  AddPage(macroRecorder_);
   // Restoring a profile's defaults sets the report rate by how the mouse is connected now.
   services_.store.SetConnectionModeProvider(
       [manager = &services_.manager] { return manager->ConnectionMode(); });
@@ -283,12 +283,6 @@ std::int64_t DeviceMainDlg::OnWindowMessage(std::uint32_t message, std::uint64_t
     case kMsgExitRequest:
       if (lParam == kExitRequestParam) Exit();
       return 0;
-    case kMsgProfileFile:
-      if (wParam == 1 || wParam == 2) {
-        Log(LogLevel::Info, "profile %s requested (lParam %d): profile files are not available",
-            wParam == 1 ? "import" : "export", static_cast<int>(lParam));
-      }
-      return 1;
     case kMsgTaskCompleted:
       ShowCompletionMessage(lParam);
       return 0;
@@ -298,6 +292,9 @@ std::int64_t DeviceMainDlg::OnWindowMessage(std::uint32_t message, std::uint64_t
     case kMsgApplyLanguage:
       ApplyLanguage();
       break;
+    case kMsgStoreUnusable:
+      ShowMessageBoxKeys(this, kStoreUnusableTextKey, kNoticeCaptionKey, kMessageBoxOk);
+      return 0;
     default:
       for (Page* page : pages_) {
         if (std::optional<std::int64_t> result = page->OnWindowMessage(message, wParam, lParam)) {
@@ -325,7 +322,6 @@ int DeviceMainDlg::OnMessage(int id, int event, std::int64_t value, std::int64_t
   for (Page* page : pages_) {
     if (std::optional<int> result = page->OnControl(id, event, value, extra)) return *result;
   }
-  if (IsPendingPageControl(id, event)) return 0;
   if (event != ui::kEventClick) return 0;
   switch (id) {
     case kCloseButton:
@@ -348,9 +344,6 @@ int DeviceMainDlg::OnMessage(int id, int event, std::int64_t value, std::int64_t
       return 1;
     case kRestoreButton:
       return RestoreProfileDefaults();
-    case kImportProfileButton:
-    case kExportProfileButton:
-      return 1;  // profile files are not part of this build yet
     case 100:
       return 0;  // the DPI area's combo does nothing
     case 172:
@@ -506,11 +499,13 @@ int DeviceMainDlg::RestoreProfileDefaults() {
 // --- pages ------------------------------------------------------------------------------------
 
 void DeviceMainDlg::ReloadPages() {
-  // The buttons tab first: filling its lists disables the left button's, and the performance
-  // page's reload decides from the stored lock whether it is usable.
-  FillButtonLists(*this);
-  RefreshButtonsPage(*this, Store(), currentProfile.load());
   for (Page* page : pages_) page->Reload();
+}
+
+void DeviceMainDlg::NoticeStoreUnusable() {
+  // Posted rather than shown: the open that finds the file unusable runs inside the window's
+  // initialisation or on the worker, and the box belongs to the UI thread's loop.
+  if (!storeNoticeGiven_.exchange(true)) ui::MDialog::PostMessage(kMsgStoreUnusable, 0, 0);
 }
 
 // --- texts ------------------------------------------------------------------------------------

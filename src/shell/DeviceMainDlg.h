@@ -14,6 +14,7 @@
 // No Qt here: the window is a toolkit model, run by the Qt host in the program and by the
 // scripted host in tests.
 
+#include <atomic>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -41,7 +42,9 @@
 #include "shell/DeviceMainDef.h"
 #include "shell/TrayPresenter.h"
 #include "shell/dialogs/MessageBox.h"
+#include "shell/pages/ButtonsPage.h"
 #include "shell/pages/MacroEditor.h"
+#include "shell/pages/MacroRecorder.h"
 #include "shell/pages/Page.h"
 #include "shell/pages/PerformancePage.h"
 #include "shell/pages/SettingsPage.h"
@@ -147,6 +150,9 @@ class DeviceMainDlg : public ui::MDialog, public DeviceMainDef {
   void SelectTabIndex(int index);
   // Shows every page's stored state again (any thread).
   void ReloadPages();
+  // Any thread: the settings database cannot be used, so every change would be lost. Tells the
+  // user so in a message box, once per run, whichever open found it.
+  void NoticeStoreUnusable();
   SettingsPage& Settings() { return *settingsPage_; }
 
   // The window as its pages see it, and the platform services pages use.
@@ -154,6 +160,8 @@ class DeviceMainDlg : public ui::MDialog, public DeviceMainDef {
   LiveInput& Input() { return *liveInput_; }
   FileDialogs& Files() { return *fileDialogs_; }
   PerformancePage& Performance() { return performancePage_; }
+  MacroRecorder& Recorder() { return macroRecorder_; }
+  ButtonsPage& Buttons() { return buttonsPage_; }
 
  private:
   class ForWorker;
@@ -192,8 +200,10 @@ class DeviceMainDlg : public ui::MDialog, public DeviceMainDef {
 
   // The pages in dispatch order; each is owned by a member below.
   std::vector<Page*> pages_;
+  ButtonsPage buttonsPage_;
   PerformancePage performancePage_;
   MacroEditor macroEditor_;
+  MacroRecorder macroRecorder_;
   NoPointerSettings noPointerSettings_;
   std::unique_ptr<SettingsPage> settingsPage_;
 
@@ -202,6 +212,7 @@ class DeviceMainDlg : public ui::MDialog, public DeviceMainDef {
   std::mutex refillMu_;  // one profile refill at a time (UI thread and worker)
   std::mutex eventsMu_;
   std::deque<DeviceEvent> deviceEvents_;
+  std::atomic<bool> storeNoticeGiven_{false};
   std::mutex accessMu_;
   std::vector<std::string> deniedPaths_;
   TrayPresenter tray_{*this, services_.tray};

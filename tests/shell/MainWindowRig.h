@@ -130,7 +130,7 @@ class MainWindowRig {
                           {},
                           false,
                           &keystrokes};
-    services.liveInput = &input;
+    services.liveInput = otherInput != nullptr ? otherInput : &input;
     services.fileDialogs = &files;
     services.pointerSettings = pointerSettings;
     services.tray = tray;
@@ -191,6 +191,8 @@ class MainWindowRig {
   RecordingKeystrokeSink keystrokes{clock};
   // The user's keys and mouse for the captures, and the answers to the file dialogs.
   ScriptedLiveInput input;
+  // Live input other than `input` for the window (set before Start); null: `input`.
+  LiveInput* otherInput = nullptr;
   ScriptedFileDialogs files;
   std::vector<int> exits;
   RecordingDevice* device = nullptr;

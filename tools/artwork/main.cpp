@@ -120,6 +120,23 @@ const std::vector<Animation>& Animations() {
   return animations;
 }
 
+// A picture without a single translucent pixel is written without an alpha channel: the file is
+// smaller and quicker to decode, and the view can tell from the file's header alone that the
+// picture hides whatever lies under it, so that nothing under it is drawn (or even loaded).
+QImage WithoutNeedlessAlpha(QImage img) {
+  if (!img.hasAlphaChannel()) return img;
+  const QImage argb = img.format() == QImage::Format_ARGB32_Premultiplied
+                          ? img
+                          : img.convertToFormat(QImage::Format_ARGB32);
+  for (int y = 0; y < argb.height(); ++y) {
+    const auto* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+    for (int x = 0; x < argb.width(); ++x) {
+      if (qAlpha(line[x]) != 255) return img;
+    }
+  }
+  return img.convertToFormat(QImage::Format_RGB32);
+}
+
 }  // namespace
 }  // namespace zq::artwork
 
@@ -146,7 +163,7 @@ int main(int argc, char** argv) {
     return path;
   };
   for (const Picture& pic : Pictures()) {
-    if (!pic.draw().save(target(pic.file), "PNG")) {
+    if (!WithoutNeedlessAlpha(pic.draw()).save(target(pic.file), "PNG")) {
       std::fprintf(stderr, "cannot write %s\n", pic.file);
       ++failures;
     }

@@ -232,6 +232,16 @@ bool MDialog::IsTopMost() const {
   return topmost_;
 }
 
+void MDialog::SetInputMethodEnabled(bool enabled) {
+  AssignLocked(mu_, inputMethod_, enabled);
+  NotifyModelChanged();
+}
+
+bool MDialog::IsInputMethodEnabled() const {
+  std::lock_guard lock(mu_);
+  return inputMethod_;
+}
+
 void MDialog::SetIcon(int resourceId) {
   AssignLocked(mu_, icon_, resourceId);
   NotifyModelChanged();

@@ -103,6 +103,10 @@ class MDialog {
   bool IsLayeredWindow() const;
   void SetTopMost(bool topmost);
   bool IsTopMost() const;
+  // Whether an input method may compose what is typed in the dialog (on by default). A dialog
+  // that captures keys turns it off, so that the keys reach it as pressed.
+  void SetInputMethodEnabled(bool enabled);
+  bool IsInputMethodEnabled() const;
   // The window's icon by resource number (0: none). The view shows the program's icon for
   // kProgramIcon.
   void SetIcon(int resourceId);
@@ -241,6 +245,7 @@ class MDialog {
   Color backColor_ = 0x1A2230;
   bool layered_ = false;
   bool topmost_ = false;
+  bool inputMethod_ = true;
   bool drag_ = false;
   int icon_ = 0;
   int timer_ = 0;
