@@ -54,6 +54,8 @@ class TracingBackend final : public HidBackend {
   TracingBackend(std::shared_ptr<HidBackend> inner, std::shared_ptr<HidTrace> trace);
   std::vector<HidDeviceInfo> Enumerate() override;
   std::unique_ptr<HidConnection> Open(const std::string& path) override;
+  // Asked of the traced backend: a trace must not hide why a mouse could not be opened.
+  bool AccessDenied(const std::string& path) override { return inner_->AccessDenied(path); }
 
  private:
   std::shared_ptr<HidBackend> inner_;

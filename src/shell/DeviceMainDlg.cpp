@@ -528,7 +528,8 @@ void DeviceMainDlg::ShowAccessDenied(const std::vector<std::string>& paths) {
   std::lock_guard lock(accessMu_);
   const bool denied = !paths.empty();
   if (denied && paths != deniedPaths_) {
-    Log(LogLevel::Warning, "the mouse is plugged in, but %s may not be opened: install the udev rule %s",
+    Log(LogLevel::Warning,
+        "the mouse is plugged in, but %s may not be opened: install the udev rule %s",
         paths.front().c_str(), kUdevRuleName);
   }
   deniedPaths_ = paths;
@@ -537,6 +538,7 @@ void DeviceMainDlg::ShowAccessDenied(const std::vector<std::string>& paths) {
     help->SetVisible(denied);
   }
   if (ui::MControl* mouse = GetControl(ids::kHomeMouse)) mouse->SetVisible(!denied);
+  // Under the picture: what stands in the way, or the usual "Please connect the mouse." (57).
   if (auto* hint = GetControl<ui::MText>(ids::kHomeHint)) {
     hint->SetTitle(Lan(denied ? kTextAccessHeadline : 57));
   }

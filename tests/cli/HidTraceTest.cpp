@@ -42,7 +42,16 @@ class OneDevice final : public HidBackend {
     if (path != "dev") return nullptr;
     return std::make_unique<TwoByteConnection>();
   }
+  // "locked" is there, but this user may not open it.
+  bool AccessDenied(const std::string& path) override { return path == "locked"; }
 };
+
+TEST(HidTrace, TracingKeepsWhyAnInterfaceCouldNotBeOpened) {
+  TracingBackend backend(std::make_shared<OneDevice>(), std::make_shared<HidTrace>());
+  EXPECT_EQ(backend.Open("locked"), nullptr);
+  EXPECT_TRUE(backend.AccessDenied("locked"));
+  EXPECT_FALSE(backend.AccessDenied("dev"));
+}
 
 TEST(HidTrace, EveryReportInOrderAsPassedAndReturned) {
   test::TempDir tmp;

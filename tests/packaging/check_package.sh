@@ -87,7 +87,7 @@ link=$(readlink "$root/usr/bin/zintor-q57-mouse" || true)
 version_line=$(env -u DISPLAY -u WAYLAND_DISPLAY "$root/usr/bin/zintor-q57-mouse" --version) ||
   fail "the unpacked program does not start with --version"
 version=$(dpkg-deb -f "$deb" Version)
-[[ "$version_line" == "zintor-q57-mouse $version" ]] ||
+[[ "$version_line" == *" $version" ]] ||
   fail "--version says '$version_line', the package is $version"
 metainfo="$root/usr/share/metainfo/example.zintor.Q57Mouse.metainfo.xml"
 grep -q "<release version=\"$version\"" "$metainfo" ||

@@ -45,6 +45,14 @@ class HeadlessTarget::Effects final : public DiscoveryEffects,
   void SelectTab(int) override {}
   void ShowNoDevice(bool) override {}
   void SetMessage(int) override {}
+  // No window to show the fix in: standard error says why the mouse counts as absent.
+  void ShowAccessDenied(const std::vector<std::string>& paths) override {
+    if (paths.empty()) return;
+    Log(LogLevel::Warning,
+        "the mouse is plugged in, but %s may not be opened by this user; the udev rule "
+        "gives access (man zintor-q57-mouse, PERMISSIONS)",
+        paths.front().c_str());
+  }
   // Hot-plug tasks belong to a program that stays; a command ends before they would matter.
   void QueueTask(int) override {}
   void OpenSettingsDatabase(const std::string& deviceAttr) override {
