@@ -114,6 +114,10 @@ const std::vector<Operation>& Operations() {
          for (const auto& p : list) parts.push_back(Int(p.profile) + p.name + Int(p.status));
          return Join(parts);
        }, "0|"},
+      {"AddProfilesIfEmpty", [](ConfigStore& s, const std::string&) {
+         // The file has profiles: whatever fails, none may be added.
+         return Bool(s.AddProfilesIfEmpty({"800", "801", "811", "821", "831"}));
+       }, "false"},
       {"SetActiveProfile", [](ConfigStore& s, const std::string&) {
          return Bool(s.SetActiveProfile(2));
        }, "false"},
