@@ -255,8 +255,10 @@ FunctionCode EncodeFunction(const ButtonAssignment& a, const std::vector<Macro>&
       return p ? p->disabled : FunctionCode{};
     }
     case FunctionType::Multimedia: {
+      // The consumer class byte goes out even for a value without a usage,
+      // so the mouse sees an empty consumer key rather than a disabled
+      // button.
       const int usage = MultimediaUsage(a.macro_value);
-      if (usage == 0) return code;
       code[0] = 0x30;
       code[1] = Low(usage);
       code[2] = Low(usage >> 8);

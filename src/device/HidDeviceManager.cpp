@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
-#include "device/DeviceLink.h"
+#include "device/ProgramBackend.h"
 #include "platform/Log.h"
 #include "platform/Text.h"
+#include "xml/XmlEncoding.h"
 
 namespace zq {
 namespace {
@@ -18,6 +19,32 @@ constexpr int kFeatureAttempts = 10;
 constexpr uint32_t kFeatureWaitMs = 10;
 constexpr size_t kMaxVersionChars = 18;
 constexpr size_t kResponseSize = 64;
+constexpr uint8_t kNotificationMarker = 0xFA;
+// A device that never stops sending cannot hold a transaction forever.
+constexpr int kMaxReportsPerWait = 64;
+constexpr size_t kMaxPendingNotifications = 32;
+
+// Commands that name a profile at payload offset 7; their replies echo it.
+constexpr uint8_t kProfileCommands[] = {0x08, 0x09, 0x0E, 0x0F, 0x21, 0x22, 0x23, 0x30};
+
+// Reports the mouse sends on its own carry the marker after the
+// acknowledgement byte; no command has that code, so none is a reply.
+bool IsNotification(const uint8_t* report, size_t length) {
+  return length >= 2 && report[0] == kAck && report[1] == kNotificationMarker;
+}
+
+// `request` is the output report (report id first), `reply` an input report.
+// A reply names the command it answers, acknowledged or not, and for the
+// per-profile commands the profile too; a reply to anything else belongs to
+// a transaction that has already given up.
+bool AnswersRequest(const uint8_t* request, const uint8_t* reply) {
+  const uint8_t code = request[2];
+  if (reply[1] != code) return false;
+  const bool per_profile =
+      std::find(std::begin(kProfileCommands), std::end(kProfileCommands), code) !=
+      std::end(kProfileCommands);
+  return !per_profile || reply[7] == request[8];
+}
 
 bool IsCommandCollection(const HidDeviceInfo& info) {
   return info.usage_page == 0xFF01 && info.usage == 0x10;
@@ -27,12 +54,11 @@ bool IsReceiverCollection(const HidDeviceInfo& info) {
   return info.usage_page == 0xFF0A && info.usage == 0x01;
 }
 
-// The version texts are single-byte text; bytes above 0x7F are taken as
-// Latin-1 so that whatever the firmware sends becomes valid UTF-8.
-std::string SingleByteToUtf8(const char* text) {
-  std::string out;
-  for (; *text; ++text) AppendUtf8(out, static_cast<unsigned char>(*text));
-  return out;
+// The version texts are ANSI text of the Windows code page the firmware's
+// tools were written for: bytes above 0x7F mean what windows-1252 says
+// (0x80 is the euro sign, not a C1 control).
+std::string AnsiToUtf8(const char* text) {
+  return xml::DecodeToUtf8(text, xml::kAnsiCodePage);
 }
 
 }  // namespace
@@ -61,17 +87,54 @@ uint8_t HidDeviceManager::ReceiverChecksum(const std::array<uint8_t, 64>& q) {
 
 // --- command exchanges ----------------------------------------------------------
 
-bool HidDeviceManager::ReadResponse(HidConnection& device, uint8_t* buffer) {
-  uint8_t in[kCommandReportSize] = {};
-  const int n = device.ReadTimeout(in, sizeof in, kCommandTimeoutMs);
-  // A report shorter than the mouse's 64 bytes is not a response: taking it
-  // would leave request bytes where callers expect reply data.
-  if (n < static_cast<int>(kResponseSize)) {
-    if (n > 0) Log(LogLevel::Debug, "short reply of %d bytes ignored", n);
-    return false;
+void HidDeviceManager::KeepNotification(const uint8_t* report, size_t length) {
+  std::lock_guard<std::mutex> lock(notes_mutex_);
+  if (pending_notes_.size() >= kMaxPendingNotifications) pending_notes_.pop_front();
+  pending_notes_.emplace_back(report, report + length);
+}
+
+void HidDeviceManager::DrainInput(HidConnection& device) {
+  uint8_t in[kCommandReportSize];
+  for (int i = 0; i < kMaxReportsPerWait; ++i) {
+    const int n = device.ReadTimeout(in, sizeof in, 0);
+    if (n <= 0) return;
+    // What waits from before this request is either something the mouse
+    // said on its own, which still deserves handling, or a reply whose
+    // transaction is over, which nobody may take for theirs.
+    if (IsNotification(in, static_cast<size_t>(n))) {
+      KeepNotification(in, static_cast<size_t>(n));
+    } else {
+      Log(LogLevel::Debug, "stale report %02X %02X dropped", in[0], in[1]);
+    }
   }
-  std::memcpy(buffer, in, static_cast<size_t>(n));
-  return buffer[0] == kAck;
+}
+
+bool HidDeviceManager::ReadResponse(HidConnection& device, const uint8_t* request,
+                                    uint8_t* buffer) {
+  const uint64_t deadline = clock_.TickCount() + kCommandTimeoutMs;
+  for (int i = 0; i < kMaxReportsPerWait; ++i) {
+    const uint64_t now = clock_.TickCount();
+    if (now >= deadline) return false;
+    uint8_t in[kCommandReportSize] = {};
+    const int n = device.ReadTimeout(in, sizeof in, static_cast<int>(deadline - now));
+    if (n <= 0) return false;  // timed out, or the interface went away
+    const size_t length = static_cast<size_t>(n);
+    if (IsNotification(in, length)) {
+      KeepNotification(in, length);
+      continue;
+    }
+    // A report shorter than the mouse's 64 bytes is not a response: taking it
+    // would leave request bytes where callers expect reply data. A report
+    // that names another command or profile answers an earlier request.
+    if (length < kResponseSize || !AnswersRequest(request, in)) {
+      Log(LogLevel::Debug, "report %02X %02X of %d bytes is no reply to %02X", in[0], in[1], n,
+          request[2]);
+      continue;
+    }
+    std::memcpy(buffer, in, length);
+    return buffer[0] == kAck;
+  }
+  return false;
 }
 
 bool HidDeviceManager::SendCommand(uint8_t* buffer, size_t size) {
@@ -85,20 +148,21 @@ bool HidDeviceManager::SendCommand(uint8_t* buffer, size_t size) {
   std::memcpy(request.data(), buffer, kCommandReportSize);
 
   std::lock_guard<std::mutex> io(io_mutex_);
+  DrainInput(*device);
   auto write = [&] { return device->Write(request.data(), request.size()) > 0; };
   if (!write()) {
     clock_.Sleep(kWriteRetryWaitMs);
     if (!write()) return false;
   }
-  if (ReadResponse(*device, buffer)) return true;
+  if (ReadResponse(*device, request.data(), buffer)) return true;
   // Retries always repeat the request as first built, even when a
-  // non-acknowledging report has meanwhile been read into the buffer.
+  // non-acknowledging reply has meanwhile been read into the buffer.
   clock_.Sleep(kFirstRetryWaitMs);
   write();
-  if (ReadResponse(*device, buffer)) return true;
+  if (ReadResponse(*device, request.data(), buffer)) return true;
   clock_.Sleep(kSecondRetryWaitMs);
   write();
-  ReadResponse(*device, buffer);
+  ReadResponse(*device, request.data(), buffer);
   return buffer[0] == kAck;
 }
 
@@ -106,9 +170,25 @@ int HidDeviceManager::ReadInputReport(uint8_t* buffer, size_t size, int timeout_
   if (!buffer || size == 0 || !IsOpen()) return 0;
   std::shared_ptr<HidConnection> device = CurrentDevice();
   if (!device) return 0;
+  {
+    // What the mouse said while a transaction waited comes first, in order.
+    std::lock_guard<std::mutex> lock(notes_mutex_);
+    if (!pending_notes_.empty()) {
+      const std::vector<uint8_t> note = std::move(pending_notes_.front());
+      pending_notes_.pop_front();
+      const size_t n = std::min(size, note.size());
+      std::memcpy(buffer, note.data(), n);
+      return static_cast<int>(n);
+    }
+  }
   std::lock_guard<std::mutex> io(io_mutex_);
   const int n = device->ReadTimeout(buffer, size, timeout_ms);
   return n > 0 ? n : 0;
+}
+
+size_t HidDeviceManager::PendingNotifications() const {
+  std::lock_guard<std::mutex> lock(notes_mutex_);
+  return pending_notes_.size();
 }
 
 bool HidDeviceManager::ReadVersionText(int target, std::string& text) {
@@ -138,7 +218,7 @@ bool HidDeviceManager::ReadVersionText(int target, std::string& text) {
   if (replied && reply[2] != 0) {
     char chars[kMaxVersionChars + 1] = {};
     std::memcpy(chars, reply + 3, std::min<size_t>(reply[2], kMaxVersionChars));
-    text = SingleByteToUtf8(chars);
+    text = AnsiToUtf8(chars);
   }
   return true;
 }
@@ -218,6 +298,7 @@ void HidDeviceManager::CloseAll() {
 void HidDeviceManager::EnumerateDevice() {
   std::vector<HidDeviceInfo> records = backend_->Enumerate();
   std::vector<std::unique_ptr<OpenedDevice>> found;
+  std::vector<std::string> denied;
   for (const HidDeviceInfo& record : records) {
     KnownDevice known;
     {
@@ -239,7 +320,15 @@ void HidDeviceManager::EnumerateDevice() {
       found.push_back(std::move(entry));
     }
     std::unique_ptr<HidConnection> connection = backend_->Open(record.path);
-    if (!connection) continue;
+    if (!connection) {
+      // Kept so that the window can tell a mouse it may not open from no mouse at all.
+      if ((IsCommandCollection(record) || IsReceiverCollection(record)) &&
+          backend_->AccessDenied(record.path) &&
+          std::find(denied.begin(), denied.end(), record.path) == denied.end()) {
+        denied.push_back(record.path);
+      }
+      continue;
+    }
     const bool command = IsCommandCollection(record);
     const bool receiver = IsReceiverCollection(record);
     if (!command && !receiver) {
@@ -267,7 +356,13 @@ void HidDeviceManager::EnumerateDevice() {
     entry->index = static_cast<int>(opened_.size());
     opened_.push_back(std::move(entry));
   }
+  denied_ = std::move(denied);
   current_.reset();
+}
+
+std::vector<std::string> HidDeviceManager::DeniedInterfaces() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return denied_;
 }
 
 const OpenedDevice* HidDeviceManager::RankLocked() const {

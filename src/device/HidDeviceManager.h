@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -83,7 +84,11 @@ class HidDeviceManager {
   // One input report from the current device (the mouse's notifications):
   // bytes read, 0 when none came within the timeout, when nothing is open or
   // when there is no current device (then at once, without waiting).
+  // Notifications that arrived while a transaction waited for its reply are
+  // handed out first, oldest first, without reading the device.
   int ReadInputReport(uint8_t* buffer, size_t size, int timeout_ms);
+  // How many of those are waiting.
+  size_t PendingNotifications() const;
   // The version text behind feature report 0x51: target 0 for the first
   // field, a receiver mode (1 or 3) for the receiver field. "0.0.0" unless a
   // reply came. False when nothing is open or there is no current device.
@@ -97,6 +102,9 @@ class HidDeviceManager {
   bool IsOpen() const;
   // Reads the backend's enumeration and opens the catalogue's interfaces.
   void EnumerateDevice();
+  // The command and receiver interfaces of catalogued devices that the last EnumerateDevice
+  // found but was not permitted to open (paths, in enumeration order).
+  std::vector<std::string> DeniedInterfaces() const;
   // Sets the open flag (the device list has been built).
   void SetOpen();
   // Closes every interface when open; clears the open flag.
@@ -130,18 +138,26 @@ class HidDeviceManager {
   // Ranking over the opened list; the lock is held by the caller.
   const OpenedDevice* RankLocked() const;
   const KnownDevice* FindKnownLocked(uint16_t vid, uint16_t pid) const;
-  // One read that counts as a response only when the whole report came.
-  bool ReadResponse(HidConnection& device, uint8_t* buffer);
+  // Reads until the reply to `request` comes or the timeout passes;
+  // notifications read meanwhile are kept, other reports dropped. Only a
+  // whole report that answers the request is copied into `buffer`.
+  bool ReadResponse(HidConnection& device, const uint8_t* request, uint8_t* buffer);
+  // Takes whatever waits before a request is sent.
+  void DrainInput(HidConnection& device);
+  void KeepNotification(const uint8_t* report, size_t length);
 
   std::shared_ptr<HidBackend> backend_;
   Clock& clock_;
 
   mutable std::mutex mutex_;  // the lists, the flags and the cache
   std::mutex io_mutex_;       // one exchange at a time
+  mutable std::mutex notes_mutex_;  // pending_notes_, never held across I/O
+  std::deque<std::vector<uint8_t>> pending_notes_;
   bool open_ = false;
   int device_type_ = 0;
   std::vector<std::unique_ptr<OpenedDevice>> opened_;
   std::vector<KnownDevice> known_;
+  std::vector<std::string> denied_;
   std::shared_ptr<HidConnection> current_;
 };
 

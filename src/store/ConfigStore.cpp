@@ -278,6 +278,10 @@ bool ConfigStore::GetConfig(int profile, const std::string& key, std::string& va
 
 bool ConfigStore::SetConfig(int profile, const std::string& key, const std::string& value) {
   auto guard = Enter();
+  return SetConfigLocked(profile, key, value);
+}
+
+bool ConfigStore::SetConfigLocked(int profile, const std::string& key, const std::string& value) {
   SQLiteStatement stmt;
   db_.Prepare(stmt, "UPDATE t_configdata SET value = ? WHERE profile = ? and key = ?");
   stmt.BindText(1, value);

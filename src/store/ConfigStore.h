@@ -15,6 +15,7 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "store/Records.h"
@@ -115,6 +116,12 @@ class ConfigStore {
   bool SetAssignmentDescription(int profile, int key_code, const std::string& description);
   int ListAssignments(int profile, std::vector<ButtonAssignment>& assignments);
   bool DeleteProfileAssignments(int profile);
+  // Replaces a profile's assignments as a whole and then writes configuration keys, as one
+  // unit: either all of it is stored or nothing changes. The assignments are stored in list
+  // order under `profile`, each replacing any earlier one of its layer and position; those with
+  // macro_value and macro_value2 both 0 are left out, as SaveAssignment leaves them out.
+  bool ReplaceProfileContent(int profile, const std::vector<ButtonAssignment>& assignments,
+                             const std::vector<std::pair<std::string, std::string>>& values);
 
   // --------------------------------------------------------------- macros
   // Macros are shared by all profiles; ListMacros lists them in the order of
@@ -172,6 +179,10 @@ class ConfigStore {
   int InsertMacroLocked(const std::string& name, int play_type, int play_times, int delay_type,
                         int delay_time);
   bool ExecuteWrite(const char* sql, int id);
+  // The delete and insert of SaveAssignment, inside the caller's transaction: the new row id,
+  // 0 when the record only removes the row, -1 on failure.
+  int StoreAssignmentLocked(const ButtonAssignment& assignment);
+  bool SetConfigLocked(int profile, const std::string& key, const std::string& value);
 
   mutable std::recursive_mutex lock_;
   SQLiteDB db_;

@@ -63,6 +63,15 @@ int ConfigStore::SaveAssignment(const ButtonAssignment& a) {
   // disk) must not leave the position without the function it had.
   SQLiteAutoTransaction transaction(&db_);
   if (!Began(transaction)) return 0;
+  const int id = StoreAssignmentLocked(a);
+  if (id == 0) {
+    Finish(transaction, true);
+    return 0;
+  }
+  return Finish(transaction, id > 0) ? id : 0;
+}
+
+int ConfigStore::StoreAssignmentLocked(const ButtonAssignment& a) {
   SQLiteStatement stmt;
   db_.Prepare(stmt,
               "DELETE FROM t_key_macro_data WHERE profile = ? and fn_layer = ? and key_code = ?");
@@ -71,15 +80,9 @@ int ConfigStore::SaveAssignment(const ButtonAssignment& a) {
   stmt.BindInt(3, a.key_code);
   const bool deleted = StepSucceeded(stmt.Step());
   stmt.Finalize();
-  if (!deleted) {
-    Finish(transaction, false);
-    return 0;
-  }
+  if (!deleted) return -1;
   // Both values 0: the position goes back to its default function.
-  if (a.macro_value == 0 && a.macro_value2 == 0) {
-    Finish(transaction, true);
-    return 0;
-  }
+  if (a.macro_value == 0 && a.macro_value2 == 0) return 0;
   db_.Prepare(stmt,
               "INSERT INTO t_key_macro_data(profile, fn_layer, key_code, layout_value, "
               "layout_desc, macro_type, macro_value, macro_value2, macro_value3, macro_desc) "
@@ -94,9 +97,8 @@ int ConfigStore::SaveAssignment(const ButtonAssignment& a) {
   stmt.BindInt(8, a.macro_value2);
   stmt.BindInt(9, a.macro_value3);
   stmt.BindText(10, a.macro_desc);
-  const int id = StepSucceeded(stmt.Step()) ? static_cast<int>(db_.LastInsertRowId()) : 0;
-  stmt.Finalize();
-  return Finish(transaction, id > 0) ? id : 0;
+  const int id = StepSucceeded(stmt.Step()) ? static_cast<int>(db_.LastInsertRowId()) : -1;
+  return id > 0 ? id : -1;
 }
 
 bool ConfigStore::GetAssignment(int profile, int key_code, ButtonAssignment& assignment) {
@@ -144,6 +146,24 @@ int ConfigStore::ListAssignments(int profile, std::vector<ButtonAssignment>& ass
 bool ConfigStore::DeleteProfileAssignments(int profile) {
   auto guard = Enter();
   return ExecuteWrite("DELETE FROM t_key_macro_data WHERE profile = ?", profile);
+}
+
+bool ConfigStore::ReplaceProfileContent(
+    int profile, const std::vector<ButtonAssignment>& assignments,
+    const std::vector<std::pair<std::string, std::string>>& values) {
+  auto guard = Enter();
+  SQLiteAutoTransaction transaction(&db_);
+  if (!Began(transaction)) return false;
+  bool ok = ExecuteWrite("DELETE FROM t_key_macro_data WHERE profile = ?", profile);
+  for (size_t i = 0; ok && i < assignments.size(); ++i) {
+    ButtonAssignment a = assignments[i];
+    a.profile = profile;
+    ok = StoreAssignmentLocked(a) >= 0;
+  }
+  for (size_t i = 0; ok && i < values.size(); ++i) {
+    ok = SetConfigLocked(profile, values[i].first, values[i].second);
+  }
+  return Finish(transaction, ok);
 }
 
 // -------------------------------------------------------------------- macros

@@ -106,8 +106,12 @@ INSTANTIATE_TEST_SUITE_P(
         ScheduleCase{"three refusals", {SimFault::Nak, SimFault::Nak, SimFault::Nak}, false,
                      {100, 1000}, 3},
         ScheduleCase{"one failed write", {SimFault::WriteFailure}, true, {10}, 1},
-        ScheduleCase{"garbage reply", {SimFault::Garbage}, true, {100}, 2},
-        ScheduleCase{"cut-short reply", {SimFault::BadLength}, true, {100}, 2},
+        // Reports that are no reply to the request are passed over; the
+        // attempt then waits out its timeout as if nothing had come.
+        ScheduleCase{"garbage reply", {SimFault::Garbage}, true, {1000, 100}, 2},
+        ScheduleCase{"cut-short reply", {SimFault::BadLength}, true, {1000, 100}, 2},
+        ScheduleCase{"reply naming another command", {SimFault::WrongEcho}, true, {1000, 100}, 2},
+        ScheduleCase{"notification before the reply", {SimFault::NotificationFirst}, true, {}, 1},
         ScheduleCase{"late reply taken by the second read", {SimFault::LateReply}, true,
                      {1000, 100, 400}, 2},
         ScheduleCase{"unplugged mid-transaction", {SimFault::UnplugMidTransaction}, false,
@@ -122,33 +126,37 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Transaction, WriteFailingTwiceGivesUpWithoutReading) {
   Rig rig;
-  rig.mouse->PushBattery(50, 0);  // a read would take this report
+  rig.mouse->PushBattery(50, 0);  // an acknowledged report waiting
   rig.mouse->InjectFault(SimFault::WriteFailure, 2);
   auto buffer = Command(0x30, 0xA5, 0x2E);
   EXPECT_FALSE(rig.manager.SendCommand(buffer));
   EXPECT_EQ(rig.clock.Sleeps(), std::vector<uint32_t>{10});
   EXPECT_EQ(rig.mouse->RequestCount(), 0u);
-  EXPECT_EQ(rig.mouse->PendingInputReports(), 1u);
   EXPECT_EQ(buffer[1], 0x55);  // the request is still there
+  // The report taken off the device before sending is kept for the poll.
+  uint8_t note[21] = {};
+  EXPECT_EQ(rig.manager.ReadInputReport(note, sizeof note, 0), 21);
+  EXPECT_EQ(note[9], 50);
 }
 
-TEST(Transaction, NotificationWaitingIsTakenAsTheResponse) {
+TEST(Transaction, NotificationsDuringTheWaitAreKeptForThePoll) {
   Rig rig;
-  rig.mouse->InjectFault(SimFault::NotificationFirst);
+  rig.mouse->PushBattery(40, 0);  // waiting before the request is sent
+  rig.mouse->InjectFault(SimFault::NotificationFirst);  // arrives before the reply
+  rig.mouse->SetBattery(41, 1);
   auto buffer = Command(0x23, 0xAE, 0x03, 0, {0, 0, 0x02});
   EXPECT_TRUE(rig.manager.SendCommand(buffer));
   EXPECT_EQ(buffer[0], 0xAA);
-  EXPECT_EQ(buffer[1], 0xFA);
-  // The real reply is still waiting behind it.
-  EXPECT_EQ(rig.mouse->PendingInputReports(), 1u);
-}
-
-TEST(Transaction, WrongEchoStillCountsAsAcknowledged) {
-  Rig rig;
-  rig.mouse->InjectFault(SimFault::WrongEcho);
-  auto buffer = Command(0x0E, 0xA5, 0x2E);
-  EXPECT_TRUE(rig.manager.SendCommand(buffer));
-  EXPECT_NE(buffer[1], 0x0E);  // callers that read data test the echo themselves
+  EXPECT_EQ(buffer[1], 0x23);
+  EXPECT_EQ(rig.mouse->PendingInputReports(), 0u);
+  // The poll gets both, oldest first, without waiting on the device.
+  uint8_t note[21] = {};
+  ASSERT_EQ(rig.manager.ReadInputReport(note, sizeof note, 1000), 21);
+  EXPECT_EQ(note[1], 0xFA);
+  EXPECT_EQ(note[9], 40);
+  ASSERT_EQ(rig.manager.ReadInputReport(note, sizeof note, 1000), 21);
+  EXPECT_EQ(note[9], 41);
+  EXPECT_TRUE(rig.clock.Sleeps().empty());
 }
 
 TEST(Transaction, ShortRepliesNeverPassForData) {
@@ -213,9 +221,36 @@ TEST(Transaction, UnplugMidTransactionLeavesTheManagerUsableAfterRefresh) {
   EXPECT_TRUE(rig.manager.SendCommand(buffer));
 }
 
-TEST(Transaction, StaleLateReplyIsReadByTheNextExchange) {
-  // The firmware's behaviour after a late reply: the second attempt takes the
-  // first answer, and the second answer waits for whoever reads next.
+TEST(Transaction, RepliesOfAnEarlierTransactionAreNeverTaken) {
+  // Every attempt of a key read for profile 1 is answered only after the
+  // transaction gave up; the read of profile 2 that follows must come back
+  // with profile 2's codes, whether the stale replies are already waiting
+  // when it starts or arrive while it waits.
+  for (const bool arrived_before : {true, false}) {
+    SCOPED_TRACE(arrived_before ? "waiting before the request" : "arriving during the wait");
+    Rig rig;
+    sim::SimulatedMouse::KeyCodes codes{};
+    codes[0] = 0x11;
+    rig.mouse->SetKeyCodes(0, codes);
+    codes[0] = 0x22;
+    rig.mouse->SetKeyCodes(1, codes);
+    rig.mouse->SetLateReplyDelay(5000);
+    rig.mouse->InjectFault(SimFault::LateReply, 3);
+    auto first = Command(0x08, 0xA5, 0x20, 0);
+    EXPECT_FALSE(rig.manager.SendCommand(first));
+    if (arrived_before) rig.clock.Advance(10000);
+
+    auto second = Command(0x08, 0xA5, 0x20, 1);
+    EXPECT_TRUE(rig.manager.SendCommand(second));
+    EXPECT_EQ(second[1], 0x08);
+    EXPECT_EQ(second[7], 1);
+    EXPECT_EQ(second[8], 0x22);
+  }
+}
+
+TEST(Transaction, LeftoverReplyOfARetryIsDropped) {
+  // The second attempt takes the late answer to the first; the answer to the
+  // second attempt comes later still and must not pass for the next reply.
   Rig rig;
   rig.mouse->InjectFault(SimFault::LateReply);
   auto buffer = Command(0x30, 0xA5, 0x2E);
@@ -223,7 +258,10 @@ TEST(Transaction, StaleLateReplyIsReadByTheNextExchange) {
   EXPECT_EQ(rig.mouse->PendingInputReports(), 1u);
   auto next = Command(0x0E, 0xA5, 0x2E);
   EXPECT_TRUE(rig.manager.SendCommand(next));
-  EXPECT_EQ(next[1], 0x30);  // the stale battery reply: callers test the echo
+  EXPECT_EQ(next[1], 0x0E);
+  EXPECT_EQ(rig.mouse->PendingInputReports(), 0u);
+  uint8_t note[21] = {};
+  EXPECT_EQ(rig.manager.ReadInputReport(note, sizeof note, 0), 0);  // nothing kept
 }
 
 TEST(InputReport, NotificationsAreReadFromTheCurrentDevice) {
@@ -257,7 +295,10 @@ TEST(VersionText, LengthByteDecidesTheText) {
       {"length 25 gives 18 characters", "ABCDEFGHIJKLMNOPQRSTUVWXY", "ABCDEFGHIJKLMNOPQR"},
       {"length 0", "", "0.0.0"},
       {"a NUL ends the text", std::string("V1\0xyz", 6), "V1"},
-      {"high bytes become valid UTF-8", "V\xE9", "V\xC3\xA9"},
+      // Bytes above 0x7F are windows-1252: the letters Latin-1 shares, and
+      // the euro sign and quotes where Latin-1 has control codes.
+      {"windows-1252 letters", "V\xE9", "V\xC3\xA9"},
+      {"windows-1252 signs", "\x80\x93\x99", "\xE2\x82\xAC\xE2\x80\x9C\xE2\x84\xA2"},
   };
   for (const Case& c : cases) {
     Rig rig;

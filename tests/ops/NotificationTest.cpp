@@ -97,6 +97,38 @@ TEST_F(OpsTest, PollIgnoresReportsThatAreNoNotification) {
   EXPECT_TRUE(effects_.Log().empty());
 }
 
+TEST_F(OpsTest, NotificationDuringAFullReadShiftsNoProfile) {
+  // Each profile of the mouse holds another function on its first button, so
+  // a reply stored under the wrong profile shows.
+  for (int p = 0; p < 6; ++p) {
+    auto keys = mouse_->KeyCodesOf(p);
+    keys[0] = 0x20, keys[1] = static_cast<uint8_t>(1 << (p % 5));
+    mouse_->SetKeyCodes(p, keys);
+  }
+  mouse_->SetBattery(55, 1);
+  auto full_read = [&] {
+    ops_.ReadBattery();
+    for (int p = 1; p <= 6; ++p) ops_.ReadButtonCodes(p);
+    ops_.ReadSettingsBlock(current_profile_);
+  };
+  full_read();
+  const StoreSnapshot clean = Snapshot();
+  effects_.Clear();
+
+  // The mouse reports its battery on its own while the first key read waits.
+  mouse_->SetBattery(54, 1);
+  EXPECT_TRUE(ops_.ReadBattery());
+  mouse_->InjectFault(sim::SimFault::NotificationFirst);
+  for (int p = 1; p <= 6; ++p) EXPECT_TRUE(ops_.ReadButtonCodes(p)) << p;
+  EXPECT_TRUE(ops_.ReadSettingsBlock(current_profile_));
+  EXPECT_EQ(Snapshot(), clean);
+  EXPECT_EQ(mouse_->PendingInputReports(), 0u);
+
+  // And the report is still handled as what it is.
+  EXPECT_FALSE(ops_.PollNotification());
+  EXPECT_EQ(effects_.Log(), (std::vector<std::string>{"battery 54 1", "battery 54 1"}));
+}
+
 TEST_F(OpsTest, PollsAreSpacedOnTheClock) {
   ASSERT_TRUE(mouse_->PushBattery(30, 0));
   ASSERT_TRUE(mouse_->PushBattery(40, 0));
@@ -207,7 +239,8 @@ TEST_F(FirmwareButtonTest, PressesWhileTheHostTalks) {
     clock_.Advance(DeviceOperations::kPollSpacingMs);
   }
   user.join();
-  while (mouse_->PendingInputReports() > 0) {
+  // Reports wait in the mouse or, taken during an exchange, in the manager.
+  while (mouse_->PendingInputReports() > 0 || manager_.PendingNotifications() > 0) {
     ops_.PollNotification();
     clock_.Advance(DeviceOperations::kPollSpacingMs);
   }

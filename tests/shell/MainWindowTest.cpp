@@ -91,8 +91,8 @@ TEST_F(MainWindow, StartUpWithoutMouseShowsTheNoDeviceStateAndReadsOnArrival) {
   EXPECT_TRUE(rig.dialog->Worker().InitialReadDone());
   EXPECT_FALSE(rig.dialog->GetControl(ids::kHomeHint)->IsVisible());
   auto ops = rig.device->Take();
-  // The arrival's read, then the initial read that had waited for a mouse.
-  EXPECT_EQ(std::count(ops.begin(), ops.end(), "ReadBattery"), 2);
+  // The arrival's read is the initial read that had waited for a mouse.
+  EXPECT_EQ(std::count(ops.begin(), ops.end(), "ReadBattery"), 1);
 }
 
 struct HotPlugCase {
@@ -479,10 +479,14 @@ TEST_F(MainWindow, EveryExitStopsTheWorkerAndEndsWithZero) {
   EXPECT_FALSE(rig.dialog->Worker().IsThreadAlive());
 }
 
-TEST_F(MainWindow, ProfileFileRequestsAreAnsweredWithoutEffect) {
+TEST_F(MainWindow, ProfileFileRequestsCancelledInTheirDialogsHaveNoEffect) {
   rig.Start();
   EXPECT_EQ(rig.dialog->OnWindowMessage(kMsgProfileFile, 1, 0), 1);
   EXPECT_EQ(rig.dialog->OnWindowMessage(kMsgProfileFile, 2, 3), 1);
+  // Unknown requests are answered and do nothing.
+  EXPECT_EQ(rig.dialog->OnWindowMessage(kMsgProfileFile, 3, 0), 1);
+  EXPECT_EQ(rig.dialog->OnWindowMessage(kMsgProfileFile, 2, 9), 1);
+  EXPECT_EQ(rig.files.Calls().size(), 2u);
   EXPECT_TRUE(rig.dialog->Worker().PendingTasks().empty());
   EXPECT_EQ(rig.host.Dialogs().size(), 0u);
 }

@@ -140,16 +140,18 @@ TEST_F(DeviceWorkerTest, ArrivalAndRemovalRunWithoutADevice) {
   EXPECT_FALSE(worker.InitialReadDone());
 }
 
-TEST_F(DeviceWorkerTest, FirstArrivalAlsoDoesTheInitialReadThatFoundNoDevice) {
+TEST_F(DeviceWorkerTest, FirstArrivalReadIsTheInitialRead) {
   device.present = false;
   EXPECT_EQ(RunWith({kTaskInitialRead}), Calls{});
   device.present_after_refresh = true;
-  Calls calls = RunWith({kTaskArrival});
-  EXPECT_EQ(calls.size(), 1 + (kReadAll.size() + 5) + (kReadAll.size() + 4));
-  EXPECT_EQ(calls.back(), "ShowVersionCommand");
+  const Calls arrival = Join({{"Sleep 1000", "RefreshDevices", "RefillProfileCombo"},
+                              kReadAll,
+                              {"ReloadPages", "ShowVersionTexts", "ShowVersionCommand"}});
+  // One full read, not the arrival's and then the initial read's.
+  EXPECT_EQ(RunWith({kTaskArrival}), arrival);
   EXPECT_TRUE(worker.InitialReadDone());
-  // A later arrival re-reads but does not repeat the initial read.
-  EXPECT_EQ(RunWith({kTaskArrival}).size(), 1 + kReadAll.size() + 5);
+  EXPECT_EQ(RunWith({kTaskInitialRead}), Calls{});
+  EXPECT_EQ(RunWith({kTaskArrival}), arrival);
 }
 
 TEST_F(DeviceWorkerTest, UnacknowledgedWritesSendTheRestAndReportIncomplete) {
