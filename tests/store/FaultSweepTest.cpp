@@ -130,6 +130,10 @@ const std::vector<Operation>& Operations() {
       {"SaveAssignment clearing", [](ConfigStore& s, const std::string&) {
          return Int(s.SaveAssignment(Assignment(1, 2, 0, "")));
        }, "0"},
+      {"ReplaceProfileContent", [](ConfigStore& s, const std::string&) {
+         return Bool(s.ReplaceProfileContent(1, {Assignment(1, 4, 7, "imported")},
+                                             {{"dpi_index", "4"}, {"report_rate", "3"}}));
+       }, "false"},
       {"GetAssignment", [](ConfigStore& s, const std::string&) {
          ButtonAssignment a;
          const bool found = s.GetAssignment(1, 2, a);
