@@ -444,11 +444,10 @@ void DeviceMainDlg::CloseWaitDialog() {
 void DeviceMainDlg::RefillProfileCombo() {
   std::lock_guard refill(refillMu_);
   ConfigStore& store = Store();
+  std::vector<std::string> names;
+  for (int name : kDefaultProfileNames) names.push_back(FormatInt(name));
+  store.AddProfilesIfEmpty(names);
   std::vector<ProfileRecord> profiles;
-  if (store.ListProfiles(profiles) == 0) {
-    for (int name : kDefaultProfileNames) store.AddProfile(FormatInt(name), "");
-    store.SetActiveProfile(1);
-  }
   auto* combo = GetControl<ui::MComboBox>(ids::kProfileCombo);
   if (combo != nullptr) combo->DelAllItems();
   profiles.clear();

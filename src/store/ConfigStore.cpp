@@ -382,6 +382,23 @@ int ConfigStore::ListProfiles(std::vector<ProfileRecord>& profiles) {
   return static_cast<int>(profiles.size());
 }
 
+bool ConfigStore::AddProfilesIfEmpty(const std::vector<std::string>& names) {
+  auto guard = Enter();
+  // Counting and adding under one write lock: an empty list may only mean that reading failed,
+  // and adding then would give the file a second set of profiles once it can be written again.
+  SQLiteAutoTransaction transaction(&db_);
+  if (!Began(transaction)) return false;
+  SQLiteStatement stmt;
+  int rc = db_.Prepare(stmt, "SELECT count(*) FROM t_profile_data");
+  if (rc == kSqliteOk) rc = stmt.Step();
+  const int count = rc == kSqliteRow ? stmt.ColumnInt(0) : -1;
+  stmt.Finalize();
+  bool ok = count == 0 && !names.empty();
+  for (size_t i = 0; ok && i < names.size(); ++i) ok = AddProfile(names[i], "") > 0;
+  ok = ok && SetActiveProfile(1);
+  return Finish(transaction, ok);
+}
+
 bool ConfigStore::SetActiveProfile(int profile) {
   auto guard = Enter();
   // Both updates or neither: a failure between them would leave no profile

@@ -94,6 +94,11 @@ class ConfigStore {
   // could be stored (a profile never appears without its keys).
   int AddProfile(const std::string& name, const std::string& app);
   int ListProfiles(std::vector<ProfileRecord>& profiles);
+  // Fills a store without profiles: the named profiles with their keys, the
+  // first one active, all in one transaction. A store that has profiles, or
+  // whose count cannot be read (another process holds the file past the
+  // wait), is left alone. True when the profiles were added.
+  bool AddProfilesIfEmpty(const std::vector<std::string>& names);
   // Makes `profile` the only active one. A number without a row leaves no
   // profile active.
   bool SetActiveProfile(int profile);

@@ -141,12 +141,17 @@ int SQLiteStatement::Finalize() {
 
 SQLiteAutoTransaction::SQLiteAutoTransaction(SQLiteDB* db) : db_(db) {
   if (!db_) return;
-  if (db_->IsOpen()) db_->Execute("BEGIN IMMEDIATE");
+  if (db_->IsOpen()) {
+    // Inside another transaction this one is part of it: a BEGIN would fail and its END would
+    // commit the outer work half done.
+    nested_ = db_->InTransaction();
+    if (!nested_) db_->Execute("BEGIN IMMEDIATE");
+  }
   active_ = true;
 }
 
 SQLiteAutoTransaction::~SQLiteAutoTransaction() {
-  if (active_ && db_ && db_->IsOpen()) db_->Execute("END");
+  if (active_ && !nested_ && db_ && db_->IsOpen()) db_->Execute("END");
   active_ = false;
 }
 
@@ -154,6 +159,8 @@ bool SQLiteAutoTransaction::Begin() {
   if (!db_ || active_) return false;
   active_ = true;
   if (!db_->IsOpen()) return false;
+  nested_ = db_->InTransaction();
+  if (nested_) return true;
   return db_->Execute("BEGIN IMMEDIATE") == SQLITE_OK;
 }
 
@@ -161,6 +168,11 @@ bool SQLiteAutoTransaction::Commit() {
   if (!db_) return false;
   active_ = false;
   if (!db_->IsOpen()) return false;
+  if (nested_) {
+    // The outer transaction commits; true while it is still there to do so.
+    nested_ = false;
+    return db_->InTransaction();
+  }
   return db_->Execute("END") == SQLITE_OK;
 }
 
@@ -169,6 +181,11 @@ bool SQLiteAutoTransaction::Rollback() {
   const bool wasActive = active_;
   active_ = false;
   if (!db_->IsOpen()) return false;
+  if (nested_) {
+    // Undoing is the outer transaction's: its operation sees this one's failure.
+    nested_ = false;
+    return true;
+  }
   // SQLite undoes a transaction by itself after some errors (a full disk,
   // an I/O error); ROLLBACK then has nothing left to do.
   if (wasActive || db_->InTransaction()) db_->Execute("ROLLBACK");

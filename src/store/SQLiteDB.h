@@ -123,7 +123,9 @@ class SQLiteStatement {
 // Every transaction of the store writes, so BEGIN takes the write lock at
 // once (IMMEDIATE): waiting for another process happens there, under the busy
 // timeout, instead of in the middle of the work, where SQLite could only
-// answer "busy" without waiting.
+// answer "busy" without waiting. Constructed while the connection is already
+// inside a transaction, it joins that one: the outer transaction commits or
+// undoes the work as a whole.
 class SQLiteAutoTransaction {
  public:
   explicit SQLiteAutoTransaction(SQLiteDB* db);
@@ -141,6 +143,7 @@ class SQLiteAutoTransaction {
  private:
   SQLiteDB* db_;
   bool active_ = false;
+  bool nested_ = false;  // part of a transaction begun elsewhere
 };
 
 }  // namespace zq

@@ -77,7 +77,7 @@ TEST(StoreLockedAtStart, OpensAndLosesNothingAfterTheLockIsReleased) {
     int hold_ms;
   };
   const Case cases[] = {{"rollback journal, locked 10 s", "DELETE", 10000},
-                        {"write-ahead log", "WAL", 3000}};
+                        {"write-ahead log", "WAL", 5000}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     test::TempDir tmp;
@@ -117,9 +117,12 @@ TEST(StoreLockedAtStart, OpensAndLosesNothingAfterTheLockIsReleased) {
     EXPECT_TRUE(store.OpenDatabase(folder, "Q57"));
     EXPECT_TRUE(store.IsOpened());
     EXPECT_FALSE(store.SetConfig(1, "dpi_index", "2"));  // waits its bound, then gives up
+    // A file that cannot be read looks empty; it must not get a second set of profiles.
+    EXPECT_FALSE(store.AddProfilesIfEmpty({"800", "801", "811", "821", "831"}));
     ASSERT_EQ(test::WaitForChild(holder), 0);
 
     EXPECT_TRUE(store.SetConfig(1, "dpi_index", "3"));
+    EXPECT_FALSE(store.AddProfilesIfEmpty({"800", "801", "811", "821", "831"}));
     EXPECT_EQ(store.AddProfile("801", ""), 2);
     EXPECT_EQ(store.CreateMacro("m"), 1);
     ButtonAssignment a;

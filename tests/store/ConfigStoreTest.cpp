@@ -232,6 +232,28 @@ TEST_F(StoreTest, ExactlyOneProfileIsActive) {
   EXPECT_EQ(Query("SELECT group_concat(status, '') FROM t_profile_data"), (Rows{{"00000"}}));
 }
 
+TEST_F(StoreTest, DefaultProfilesGoOnlyIntoAnEmptyStore) {
+  const std::vector<std::string> names = {"800", "801", "811", "821", "831"};
+  EXPECT_TRUE(store_.AddProfilesIfEmpty(names));
+  EXPECT_EQ(Query("SELECT group_concat(name || status, ' ') FROM t_profile_data"),
+            (Rows{{"8001 8010 8110 8210 8310"}}));
+  EXPECT_EQ(Query("SELECT count(*) FROM t_configdata"), (Rows{{"125"}}));
+  EXPECT_FALSE(store_.AddProfilesIfEmpty(names));
+  EXPECT_EQ(Query("SELECT count(*) FROM t_profile_data"), (Rows{{"5"}}));
+
+  // Refused half-way: none of the set stays, and the next call starts again from nothing.
+  store_.ClearAll();
+  ASSERT_EQ(Exec("CREATE TRIGGER no_third BEFORE INSERT ON t_profile_data WHEN NEW.name = '811' "
+                 "BEGIN SELECT RAISE(ABORT, 'refused'); END"),
+            kSqliteOk);
+  EXPECT_FALSE(store_.AddProfilesIfEmpty(names));
+  EXPECT_EQ(Query("SELECT count(*) FROM t_profile_data"), (Rows{{"0"}}));
+  EXPECT_EQ(Query("SELECT count(*) FROM t_configdata"), (Rows{{"0"}}));
+  ASSERT_EQ(Exec("DROP TRIGGER no_third"), kSqliteOk);
+  EXPECT_TRUE(store_.AddProfilesIfEmpty(names));
+  EXPECT_EQ(store_.GetActiveProfile(), 1);
+}
+
 TEST_F(StoreTest, NonAsciiTextsRoundTrip) {
   const std::string chinese = "配置文件 一";
   const std::string cyrillic = "Профиль «два»";

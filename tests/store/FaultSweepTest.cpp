@@ -114,6 +114,10 @@ const std::vector<Operation>& Operations() {
          for (const auto& p : list) parts.push_back(Int(p.profile) + p.name + Int(p.status));
          return Join(parts);
        }, "0|"},
+      {"AddProfilesIfEmpty", [](ConfigStore& s, const std::string&) {
+         // The file has profiles: whatever fails, none may be added.
+         return Bool(s.AddProfilesIfEmpty({"800", "801", "811", "821", "831"}));
+       }, "false"},
       {"SetActiveProfile", [](ConfigStore& s, const std::string&) {
          return Bool(s.SetActiveProfile(2));
        }, "false"},
@@ -126,6 +130,10 @@ const std::vector<Operation>& Operations() {
       {"SaveAssignment clearing", [](ConfigStore& s, const std::string&) {
          return Int(s.SaveAssignment(Assignment(1, 2, 0, "")));
        }, "0"},
+      {"ReplaceProfileContent", [](ConfigStore& s, const std::string&) {
+         return Bool(s.ReplaceProfileContent(1, {Assignment(1, 4, 7, "imported")},
+                                             {{"dpi_index", "4"}, {"report_rate", "3"}}));
+       }, "false"},
       {"GetAssignment", [](ConfigStore& s, const std::string&) {
          ButtonAssignment a;
          const bool found = s.GetAssignment(1, 2, a);

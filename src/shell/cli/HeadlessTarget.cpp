@@ -18,11 +18,11 @@ class NoKeystrokes final : public KeystrokeSink {
 }  // namespace
 
 int EnsureProfiles(ConfigStore& store) {
-  std::vector<ProfileRecord> profiles;
-  if (store.ListProfiles(profiles) == 0) {
-    for (int name : kDefaultProfileNames) store.AddProfile(FormatInt(name), "");
-    store.SetActiveProfile(1);
-  }
+  // Only a store that counts no profiles gets the defaults: a list that failed (the window's
+  // process holding the file) must not give it a second set.
+  std::vector<std::string> names;
+  for (int name : kDefaultProfileNames) names.push_back(FormatInt(name));
+  store.AddProfilesIfEmpty(names);
   int active = store.GetActiveProfile();
   if (active < 1) {
     store.SetActiveProfile(1);
