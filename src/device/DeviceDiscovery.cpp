@@ -83,9 +83,13 @@ void DeviceDiscovery::RefreshDevices() {
     device_present_.store(false);
     // Nothing to configure: a factory reset asked for now must say so.
     mouse_online_.store(false);
-    no_device_view(kTextNoDevice);
+    // A mouse the user may not open is not "no device": say what stands in the way.
+    const std::vector<std::string> denied = manager_.DeniedInterfaces();
+    no_device_view(denied.empty() ? kTextNoDevice : kTextNoAccess);
+    effects_.ShowAccessDenied(denied);
     return;
   }
+  effects_.ShowAccessDenied({});
   device_present_.store(true);
   switch (manager_.ConnectionMode()) {
     case kModeCable:

@@ -30,6 +30,8 @@ inline constexpr int kTextReceiver = 52;
 inline constexpr int kTextMouseOffline = 53;
 inline constexpr int kTextBluetooth = 54;
 inline constexpr int kTextBluetoothMessage = 56;
+// The mouse is plugged in, but this user may not open it.
+inline constexpr int kTextNoAccess = 902;
 
 // What discovery changes in the window.
 class DiscoveryEffects {
@@ -44,6 +46,9 @@ class DiscoveryEffects {
   virtual void SetBatteryInfo(int level, int state) = 0;
   // The dialog message line; 0 clears it.
   virtual void SetMessage(int textKey) = 0;
+  // The catalogued interfaces that are present but may not be opened (hidraw paths), shown
+  // with how to give the user access; empty: nothing to show.
+  virtual void ShowAccessDenied(const std::vector<std::string>& /*paths*/) {}
   virtual void QueueTask(int code) = 0;
   virtual void OpenSettingsDatabase(const std::string& deviceAttr) = 0;
   // Start-up steps that belong to the window system; nothing by default.

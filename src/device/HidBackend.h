@@ -54,6 +54,9 @@ class HidBackend {
   virtual std::vector<HidDeviceInfo> Enumerate() = 0;
   // Null when the path cannot be opened.
   virtual std::unique_ptr<HidConnection> Open(const std::string& path) = 0;
+  // True when `path` is present but this user may not open it for reading and writing: the
+  // most common reason a mouse that is plugged in cannot be configured (no udev rule).
+  virtual bool AccessDenied(const std::string& /*path*/) { return false; }
 };
 
 // Device-interface notifications, the Linux stand-in for WM_DEVICECHANGE.

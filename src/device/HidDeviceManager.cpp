@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "device/DeviceLink.h"
+#include "device/ProgramBackend.h"
 #include "platform/Log.h"
 #include "platform/Text.h"
 #include "xml/XmlEncoding.h"
@@ -298,6 +298,7 @@ void HidDeviceManager::CloseAll() {
 void HidDeviceManager::EnumerateDevice() {
   std::vector<HidDeviceInfo> records = backend_->Enumerate();
   std::vector<std::unique_ptr<OpenedDevice>> found;
+  std::vector<std::string> denied;
   for (const HidDeviceInfo& record : records) {
     KnownDevice known;
     {
@@ -319,7 +320,15 @@ void HidDeviceManager::EnumerateDevice() {
       found.push_back(std::move(entry));
     }
     std::unique_ptr<HidConnection> connection = backend_->Open(record.path);
-    if (!connection) continue;
+    if (!connection) {
+      // Kept so that the window can tell a mouse it may not open from no mouse at all.
+      if ((IsCommandCollection(record) || IsReceiverCollection(record)) &&
+          backend_->AccessDenied(record.path) &&
+          std::find(denied.begin(), denied.end(), record.path) == denied.end()) {
+        denied.push_back(record.path);
+      }
+      continue;
+    }
     const bool command = IsCommandCollection(record);
     const bool receiver = IsReceiverCollection(record);
     if (!command && !receiver) {
@@ -347,7 +356,13 @@ void HidDeviceManager::EnumerateDevice() {
     entry->index = static_cast<int>(opened_.size());
     opened_.push_back(std::move(entry));
   }
+  denied_ = std::move(denied);
   current_.reset();
+}
+
+std::vector<std::string> HidDeviceManager::DeniedInterfaces() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return denied_;
 }
 
 const OpenedDevice* HidDeviceManager::RankLocked() const {

@@ -106,6 +106,9 @@ class HidDeviceManager {
   bool IsOpen() const;
   // Reads the backend's enumeration and opens the catalogue's interfaces.
   void EnumerateDevice();
+  // The command and receiver interfaces of catalogued devices that the last EnumerateDevice
+  // found but was not permitted to open (paths, in enumeration order).
+  std::vector<std::string> DeniedInterfaces() const;
   // Sets the open flag (the device list has been built).
   void SetOpen();
   // Closes every interface when open; clears the open flag.
@@ -158,6 +161,7 @@ class HidDeviceManager {
   int device_type_ = 0;
   std::vector<std::unique_ptr<OpenedDevice>> opened_;
   std::vector<KnownDevice> known_;
+  std::vector<std::string> denied_;
   std::shared_ptr<HidConnection> current_;
 };
 

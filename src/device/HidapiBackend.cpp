@@ -1,6 +1,9 @@
 #include "device/HidapiBackend.h"
 
 #include <hidapi.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <cstdlib>
 #include <cwchar>
@@ -113,6 +116,18 @@ std::unique_ptr<HidConnection> HidapiBackend::Open(const std::string& path) {
   hid_device* device = hid_open_path(path.c_str());
   if (!device) return nullptr;
   return std::make_unique<HidapiConnection>(device);
+}
+
+}  // namespace zq
+
+namespace zq {
+
+bool HidapiBackend::AccessDenied(const std::string& path) {
+  // Asked after an open failed. hidapi keeps the reason only as text, so the node is asked
+  // again; access() honours the ACL that the udev rule's uaccess tag gives the seat's user.
+  if (path.empty()) return false;
+  if (::access(path.c_str(), R_OK | W_OK) == 0) return false;
+  return errno == EACCES || errno == EPERM;
 }
 
 }  // namespace zq

@@ -19,6 +19,7 @@ class HidapiBackend final : public HidBackend {
   bool Available() const { return available_; }
   std::vector<HidDeviceInfo> Enumerate() override;
   std::unique_ptr<HidConnection> Open(const std::string& path) override;
+  bool AccessDenied(const std::string& path) override;
 
  private:
   bool available_ = false;

@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -82,10 +84,30 @@ std::string QuoteExecArgument(const std::string& argument) {
   return quoted;
 }
 
+std::string LauncherPath(const std::string& programFolder) {
+  std::string folder = programFolder;
+  if (!folder.empty() && folder.back() != '/') folder += '/';
+  const std::string program = folder + Autostart::kProgramName;
+  const std::string installed = std::string("/lib/") + Autostart::kProgramName + "/";
+  if (folder.size() <= installed.size() ||
+      folder.compare(folder.size() - installed.size(), installed.size(), installed) != 0) {
+    return program;
+  }
+  const std::string link =
+      folder.substr(0, folder.size() - installed.size()) + "/bin/" + Autostart::kProgramName;
+  char target[PATH_MAX];
+  char self[PATH_MAX];
+  if (::realpath(link.c_str(), target) == nullptr || ::realpath(program.c_str(), self) == nullptr ||
+      std::string(target) != self) {
+    return program;
+  }
+  return link;
+}
+
 Autostart::Autostart() {
   const std::string config = ConfigHome();
   if (!config.empty()) file_ = config + "autostart/" + kFileName;
-  program_ = GetProgramFolder() + kProgramName;
+  program_ = LauncherPath(GetProgramFolder());
 }
 
 Autostart::Autostart(std::string file, std::string program)
@@ -98,7 +120,10 @@ std::string Autostart::EntryText() const {
   text += "Version=1.0\n";
   text += std::string("Name=") + kAppName + "\n";
   text += "Comment=Settings of the Zintor Q57 gaming mouse\n";
-  text += "Exec=" + QuoteExecArgument(program_) + "\n";
+  // Hidden at login: the notification-area icon (or a second start) shows the window.
+  text += "Exec=";
+  text += QuoteExecArgument(program_);
+  text += " -hide\n";
   text += "Terminal=false\n";
   text += "X-GNOME-Autostart-enabled=true\n";
   text += std::string(kOwnerKey) + "=true\n";

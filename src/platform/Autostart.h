@@ -1,9 +1,8 @@
 #pragma once
 // Autostart at login: an XDG autostart entry,
 // $XDG_CONFIG_HOME/autostart/zintor-q57-mouse.desktop, that starts the
-// program with its window shown, the way the program has always been started
-// at login. (The program keeps no tray icon, so a window started hidden
-// could only be found by starting the program a second time.)
+// program with "-hide": it comes up in the notification area (or, on a
+// desktop without one, waits for a second start to show its window).
 //
 // Failures are silent: every operation answers with a bool.
 
@@ -16,8 +15,8 @@ class Autostart {
   static constexpr const char* kFileName = "zintor-q57-mouse.desktop";
   static constexpr const char* kProgramName = "zintor-q57-mouse";
 
-  // The user's autostart folder, starting the program beside this one
-  // (GetProgramFolder() + "zintor-q57-mouse").
+  // The user's autostart folder, starting this program: through its link in
+  // <prefix>/bin when it is installed, else by its own path (the build tree).
   Autostart();
   // An explicit entry file and program path (tests).
   Autostart(std::string file, std::string program);
@@ -44,5 +43,12 @@ class Autostart {
 // that the quoting and the key's string escaping reserve escaped, and "%"
 // doubled so that it is not read as a field code.
 std::string QuoteExecArgument(const std::string& argument);
+
+// The path an entry should start for the program in `programFolder`: the
+// installed link <prefix>/bin/zintor-q57-mouse when the folder is
+// <prefix>/lib/zintor-q57-mouse/ and that link leads to the same program
+// (it stays valid across upgrades and reads as users expect), else the
+// program's own path.
+std::string LauncherPath(const std::string& programFolder);
 
 }  // namespace zq

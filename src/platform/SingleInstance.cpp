@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <system_error>
 
@@ -28,6 +29,12 @@ constexpr auto kConnectRetryDelay = std::chrono::milliseconds(50);
 // A client that connects and then says nothing holds the listener up at most
 // this long.
 constexpr int kReceiveTimeoutSeconds = 1;
+// A command request must have arrived whole within this time, however the
+// client spreads its bytes.
+constexpr auto kCommandArrivalLimit = std::chrono::seconds(2);
+// A client that does not read its reply holds the listener up at most this
+// long.
+constexpr int kReplySendTimeoutSeconds = 2;
 
 std::string WithSlash(std::string p) {
   if (p.empty() || p.back() != '/') p.push_back('/');
@@ -97,6 +104,38 @@ void CloseFd(int& fd) {
 }
 
 }  // namespace
+
+std::string EncodeCommandRequest(const std::vector<std::string>& words) {
+  std::string body;
+  for (size_t i = 0; i < words.size(); ++i) {
+    if (i > 0) body.push_back('\0');
+    body += words[i];
+  }
+  return "command " + std::to_string(body.size()) + "\n" + body;
+}
+
+std::string EncodeCommandReply(const CommandReply& reply) {
+  return "exit " + std::to_string(reply.code) + " " + std::to_string(reply.out.size()) + " " +
+         std::to_string(reply.err.size()) + "\n" + reply.out + reply.err;
+}
+
+std::optional<CommandReply> DecodeCommandReply(std::string_view text) {
+  const size_t newline = text.find('\n');
+  if (newline == std::string_view::npos) return std::nullopt;
+  auto words = SplitBlanks(text.substr(0, newline));
+  if (words.size() != 4 || words[0] != "exit") return std::nullopt;
+  auto code = ParseInteger(words[1]);
+  auto out = ParseInteger(words[2]);
+  auto err = ParseInteger(words[3]);
+  if (!code || !out || !err || *out < 0 || *err < 0) return std::nullopt;
+  const std::string_view rest = text.substr(newline + 1);
+  if (rest.size() != static_cast<size_t>(*out) + static_cast<size_t>(*err)) return std::nullopt;
+  CommandReply reply;
+  reply.code = static_cast<int>(*code);
+  reply.out = std::string(rest.substr(0, static_cast<size_t>(*out)));
+  reply.err = std::string(rest.substr(static_cast<size_t>(*out)));
+  return reply;
+}
 
 bool IsDeliverableMessage(uint32_t message) {
   return message == kMsgExitRequest || message == kMsgProfileFile ||
@@ -271,33 +310,173 @@ void SingleInstance::Serve(int connection) {
   }
   auto newline = line.find('\n');
   if (newline == std::string::npos) return;
-  if (auto request = DecodeRequest(std::string_view(line).substr(0, newline))) handler_(*request);
+  const std::string_view first = std::string_view(line).substr(0, newline);
+  auto words = SplitBlanks(first);
+  if (words.size() == 1 && words[0] == "role") {
+    timeval timeout{kReplySendTimeoutSeconds, 0};
+    ::setsockopt(connection, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof(timeout));
+    const std::string reply = role_ + "\n";
+    ::send(connection, reply.data(), reply.size(), MSG_NOSIGNAL);
+    return;
+  }
+  if (words.size() == 2 && words[0] == "command") {
+    auto size = ParseInteger(words[1]);
+    if (!size || *size < 0 || static_cast<size_t>(*size) > kMaxCommandBytes) return;
+    ServeCommand(connection, line.substr(newline + 1), static_cast<size_t>(*size));
+    return;
+  }
+  if (auto request = DecodeRequest(first)) handler_(*request);
 }
 
-bool SingleInstance::Send(const InstanceRequest& request) const {
-  const std::string text = EncodeRequest(request);
+void SingleInstance::SetCommandHandler(CommandHandler handler) {
+  command_handler_ = std::move(handler);
+}
+
+void SingleInstance::SetRole(std::string role) { role_ = std::move(role); }
+
+std::optional<std::string> SingleInstance::AskRole() const {
+  int fd = Connect();
+  if (fd < 0) return std::nullopt;
+  const std::string request = "role\n";
+  if (::send(fd, request.data(), request.size(), MSG_NOSIGNAL) !=
+      static_cast<ssize_t>(request.size())) {
+    ::close(fd);
+    return std::nullopt;
+  }
+  timeval timeout{kReceiveTimeoutSeconds * 2, 0};
+  ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof(timeout));
+  std::string line;
+  char buf[64];
+  while (line.size() < sizeof(buf) && line.find('\n') == std::string::npos) {
+    ssize_t got = ::recv(fd, buf, sizeof(buf), 0);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    line.append(buf, static_cast<size_t>(got));
+  }
+  ::close(fd);
+  const size_t newline = line.find('\n');
+  if (newline == std::string::npos) return std::nullopt;
+  return line.substr(0, newline);
+}
+
+bool SingleInstance::WaitForClaim(int timeout_ms) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  for (;;) {
+    if (TryClaim() == Claim::kFirst) return true;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(kConnectRetryDelay);
+  }
+}
+
+void SingleInstance::ServeCommand(int connection, std::string body, size_t size) {
+  const auto deadline = std::chrono::steady_clock::now() + kCommandArrivalLimit;
+  std::vector<char> buf(4096);
+  while (body.size() < size) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return;
+    pollfd fd{connection, POLLIN, 0};
+    const int ready = ::poll(&fd, 1, static_cast<int>(left.count()));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) return;
+    ssize_t got = ::recv(connection, buf.data(), std::min(buf.size(), size - body.size()), 0);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return;
+    body.append(buf.data(), static_cast<size_t>(got));
+  }
+  if (body.size() != size) return;
+  std::vector<std::string> words;
+  size_t start = 0;
+  for (;;) {
+    const size_t end = body.find('\0', start);
+    words.push_back(body.substr(start, end == std::string::npos ? std::string::npos : end - start));
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  CommandReply reply;
+  if (command_handler_) {
+    reply = command_handler_(words);
+  } else {
+    reply.code = 1;
+    reply.err = "the running instance takes no commands\n";
+  }
+  timeval timeout{kReplySendTimeoutSeconds, 0};
+  ::setsockopt(connection, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof(timeout));
+  const std::string text = EncodeCommandReply(reply);
+  size_t sent = 0;
+  while (sent < text.size()) {
+    ssize_t n = ::send(connection, text.data() + sent, text.size() - sent, MSG_NOSIGNAL);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    sent += static_cast<size_t>(n);
+  }
+}
+
+int SingleInstance::Connect() const {
   sockaddr_un addr;
   bool is_file = false;
   socklen_t len = MakeAddress(socket_path_, addr, is_file);
   for (int attempt = 0; attempt < kConnectAttempts; ++attempt) {
     if (attempt > 0) std::this_thread::sleep_for(kConnectRetryDelay);
     int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) return false;
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), len) != 0) {
-      ::close(fd);
-      continue;
-    }
-    size_t sent = 0;
-    while (sent < text.size()) {
-      ssize_t n = ::send(fd, text.data() + sent, text.size() - sent, MSG_NOSIGNAL);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) break;
-      sent += static_cast<size_t>(n);
-    }
+    if (fd < 0) return -1;
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), len) == 0) return fd;
     ::close(fd);
-    return sent == text.size();
   }
-  return false;
+  return -1;
+}
+
+namespace {
+
+bool SendAll(int fd, const std::string& text) {
+  size_t sent = 0;
+  while (sent < text.size()) {
+    ssize_t n = ::send(fd, text.data() + sent, text.size() - sent, MSG_NOSIGNAL);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    sent += static_cast<size_t>(n);
+  }
+  return sent == text.size();
+}
+
+}  // namespace
+
+bool SingleInstance::Send(const InstanceRequest& request) const {
+  int fd = Connect();
+  if (fd < 0) return false;
+  const bool sent = SendAll(fd, EncodeRequest(request));
+  ::close(fd);
+  return sent;
+}
+
+std::optional<CommandReply> SingleInstance::SendCommand(const std::vector<std::string>& words,
+                                                        int timeout_ms) const {
+  const std::string request = EncodeCommandRequest(words);
+  if (request.size() > kMaxCommandBytes + 32) return std::nullopt;
+  int fd = Connect();
+  if (fd < 0) return std::nullopt;
+  if (!SendAll(fd, request)) {
+    ::close(fd);
+    return std::nullopt;
+  }
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  std::string reply;
+  char buf[4096];
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) break;
+    pollfd p{fd, POLLIN, 0};
+    const int ready = ::poll(&p, 1, static_cast<int>(left.count()));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) break;
+    ssize_t got = ::recv(fd, buf, sizeof(buf), 0);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;  // the instance closed the connection: the reply is whole
+    reply.append(buf, static_cast<size_t>(got));
+  }
+  ::close(fd);
+  return DecodeCommandReply(reply);
 }
 
 std::optional<int> HandOverToRunningInstance(SingleInstance& instance, const StartOptions& opt) {
@@ -307,6 +486,14 @@ std::optional<int> HandOverToRunningInstance(SingleInstance& instance, const Sta
   }
   switch (instance.TryClaim()) {
     case SingleInstance::Claim::kOtherRunning:
+      // A command running headless holds the lock only for as long as it runs; a window start
+      // handed to it would be lost, so it waits and becomes the instance.
+      if (instance.AskRole() == std::optional<std::string>("command") &&
+          instance.WaitForClaim(kCommandWaitMs)) {
+        if (!opt.send_only) return std::nullopt;
+        std::fprintf(stderr, "%s is not running\n", kAppName);
+        return 1;
+      }
       instance.Send(opt.request);
       return 0;
     case SingleInstance::Claim::kFirst:

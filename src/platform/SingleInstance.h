@@ -9,6 +9,19 @@
 // drops its lock with the process, and the lock holder replaces whatever
 // socket file it finds (nobody else can be serving it).
 //
+// Besides these one-line requests, a second start may carry out a command of
+// the command line in the running instance: "command <n>" and a line end, then
+// n bytes of NUL-separated words (the caller's working folder, then the
+// command's arguments). The instance answers on the same connection with
+// "exit <code> <out bytes> <err bytes>", a line end, and the two texts. Every
+// request is bounded in size and in the time it may take to arrive, so a
+// client that sends too much or nothing at all cannot hold the listener up.
+//
+// A lock holder may also be a command running headless (no window). It says
+// so when asked ("role" is answered with "window" or "command"), and a start
+// that finds one waits for it to end instead of handing itself over to a
+// process that cannot show a window.
+//
 // Requests reach the running side through a callback on a listener thread of
 // this class; the shell marshals them to the UI thread. A request that comes
 // in before StartListening waits in the socket's backlog, so a second start
@@ -74,6 +87,23 @@ struct StartOptions {
 };
 StartOptions ParseStartOptions(int argc, const char* const* argv);
 
+// What a command carried out by the running instance printed and returned.
+struct CommandReply {
+  int code = 0;
+  std::string out;
+  std::string err;
+  bool operator==(const CommandReply&) const = default;
+};
+
+// The most a command request may carry (its words and their separators).
+inline constexpr size_t kMaxCommandBytes = 64 * 1024;
+
+// The request of a command and its reply, as they go over the socket.
+std::string EncodeCommandRequest(const std::vector<std::string>& words);
+std::string EncodeCommandReply(const CommandReply& reply);
+// Nothing when the text is not one whole reply.
+std::optional<CommandReply> DecodeCommandReply(std::string_view text);
+
 class SingleInstance {
  public:
   enum class Claim {
@@ -82,6 +112,9 @@ class SingleInstance {
     kUnavailable,   // no lock could be made: go on as the only instance
   };
   using Handler = std::function<void(const InstanceRequest&)>;
+  // Runs on the listener thread; `words` are the caller's working folder,
+  // then the command's arguments.
+  using CommandHandler = std::function<CommandReply(const std::vector<std::string>& words)>;
 
   // The lock and socket named after the application in RuntimeFolder().
   SingleInstance();
@@ -97,12 +130,28 @@ class SingleInstance {
   // kFirst only: serves requests on a thread of its own, calling handler
   // there for each valid request of a process of the same user.
   bool StartListening(Handler handler);
+  // Set before StartListening. Without one, command requests are answered
+  // with exit code 1 and a reason.
+  void SetCommandHandler(CommandHandler handler);
+  // What this instance answers when asked for its role (set before
+  // StartListening); "window" unless told otherwise.
+  void SetRole(std::string role);
+  // The running instance's role; nothing when it cannot be reached.
+  std::optional<std::string> AskRole() const;
+  // Claims the instance once a running one lets go, trying for at most
+  // `timeout_ms`. True when this process is now the instance.
+  bool WaitForClaim(int timeout_ms);
   void StopListening();
 
   // Delivers a request to the running instance. Retries for a short while,
   // since the running instance may be between taking the lock and binding
   // its socket. True when the request was handed to its socket.
   bool Send(const InstanceRequest& request) const;
+  // Carries out a command in the running instance and waits for its reply
+  // (at most `timeout_ms`). Nothing when no instance could be reached or it
+  // did not answer in time.
+  std::optional<CommandReply> SendCommand(const std::vector<std::string>& words,
+                                          int timeout_ms) const;
 
   const std::string& LockPath() const { return lock_path_; }
   const std::string& SocketPath() const { return socket_path_; }
@@ -111,6 +160,8 @@ class SingleInstance {
   bool BindSocket();
   void ListenLoop();
   void Serve(int connection);
+  void ServeCommand(int connection, std::string received, size_t size);
+  int Connect() const;
 
   std::string lock_path_;
   std::string socket_path_;
@@ -119,13 +170,18 @@ class SingleInstance {
   bool socket_bound_ = false;
   int wake_pipe_[2] = {-1, -1};
   Handler handler_;
+  CommandHandler command_handler_;
+  std::string role_ = "window";
   std::thread listener_;
 };
+
+// How long a start waits for a headless command to end before it gives up.
+inline constexpr int kCommandWaitMs = 60 * 1000;
 
 // Claims the instance or hands the start over to the one running. Returns
 // the exit code when this process should end now: 0 when a running instance
 // got the request (or a second start found the lock taken but could not
-// reach it), 1 for --send without a running instance, 2 for a malformed
+// reach it); a lock held by a headless command is waited for (kCommandWaitMs), 1 for --send without a running instance, 2 for a malformed
 // --send (the reason on stderr). Nothing: go on as the instance.
 std::optional<int> HandOverToRunningInstance(SingleInstance& instance, const StartOptions& opt);
 

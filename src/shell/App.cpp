@@ -14,12 +14,14 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 
 #include "buttons/XTestKeystrokeSink.h"
+#include "shell/qt/DesktopLiveInput.h"
 #include "shell/qt/QtFileDialogs.h"
 #include "platform/PointerSettings.h"
-#include "device/DeviceLink.h"
+#include "device/ProgramBackend.h"
 #include "device/HidDeviceManager.h"
 #include "device/HotPlugMonitor.h"
 #include "platform/Autostart.h"
@@ -30,7 +32,12 @@
 #include "platform/SingleInstance.h"
 #include "shell/DeviceMainDlg.h"
 #include "shell/SimPanel.h"
+#include "shell/cli/CommandLine.h"
+#include "shell/cli/CommandLineMain.h"
+#include "shell/cli/WindowTarget.h"
+#include "shell/wiring/DeviceLink.h"
 #include "shell/qt/QtModalHost.h"
+#include "shell/qt/QtTrayIcon.h"
 #include "sim/FirmwareButtons.h"
 #include "store/ConfigStore.h"
 
@@ -46,10 +53,20 @@ class FirstPaintWatcher : public QObject {
  public:
   FirstPaintWatcher(DeviceMainDlg& dialog, ui::QtModalHost& host, const AppHooks& hooks)
       : dialog_(dialog), host_(host), hooks_(hooks) {}
+  // The window's own paint event or one of its controls': where an opaque control covers the
+  // whole window, Qt paints only the control.
+  bool InWindow(QObject* watched) const {
+    QWidget* view = host_.ViewOf(dialog_);
+    auto* widget = qobject_cast<QWidget*>(watched);
+    return view != nullptr && widget != nullptr && (widget == view || view->isAncestorOf(widget));
+  }
+
+  // Runs once the main window is on screen: work the first frame does not need.
+  std::function<void()> afterFirstPaint;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (!done_ && event->type() == QEvent::Paint && watched == host_.ViewOf(dialog_)) {
+    if (!done_ && event->type() == QEvent::Paint && InWindow(watched)) {
       done_ = true;
       QMetaObject::invokeMethod(
           this,
@@ -59,6 +76,7 @@ class FirstPaintWatcher : public QObject {
               std::printf("first-paint\n");
               std::fflush(stdout);
             }
+            if (afterFirstPaint) afterFirstPaint();
             if (hooks_.onFirstPaint) hooks_.onFirstPaint(dialog_, host_);
           },
           Qt::QueuedConnection);
@@ -108,6 +126,8 @@ void PlaceBesideMainWindow(QWidget& panel) {
 }  // namespace
 
 int RunApp(int argc, char** argv, const AppHooks& hooks) {
+  // A command for scripts: the running window carries it out, or it runs headless.
+  if (cli::IsCommandInvocation(argc, argv)) return cli::RunCommandLine(argc, argv);
   const StartOptions options = ParseStartOptions(argc, argv);
   SingleInstance instance;
   if (std::optional<int> code = HandOverToRunningInstance(instance, options)) return *code;
@@ -124,6 +144,10 @@ int RunApp(int argc, char** argv, const AppHooks& hooks) {
   ui::SetModalHost(&host);
 
   DeviceLink link = MakeDeviceLink(WantsSimulation(argc, argv), DefaultClock());
+  if (std::string error; !AttachTrace(link, TracePath(argc, argv), error)) {
+    std::fprintf(stderr, "cannot write the HID trace: %s\n", error.c_str());
+    return 2;
+  }
   SetProgramBackend(link.backend);
   // The simulated mouse's buttons do what its firmware does with the function each one holds.
   if (link.mouse) sim::InstallFirmwareButtons(*link.mouse);
@@ -137,7 +161,14 @@ int RunApp(int argc, char** argv, const AppHooks& hooks) {
   MainServices services{manager, ConfigStore::Instance(), registry, autostart, DefaultClock(),
                         GetProgramFolder(), GetDataFolder(), {}, {}, {}, {}, true, &keystrokes};
   DeviceMainDlg* window = nullptr;
+  std::unique_ptr<cli::WindowTarget> commands;
   services.onWindowReady = [&] {
+    // Commands of the command line run on the listener's thread against the window's own store
+    // and worker; the pages show their changes at once.
+    commands = std::make_unique<cli::WindowTarget>(*window);
+    instance.SetCommandHandler([&](const std::vector<std::string>& words) {
+      return cli::HandleInstanceCommand(words, *commands);
+    });
     // Requests of a second start arrive on the listener's thread: a raise needs the window's
     // view (UI thread, queued); a message goes through the window's own posted queue.
     instance.StartListening([&](const InstanceRequest& request) {
@@ -164,6 +195,7 @@ int RunApp(int argc, char** argv, const AppHooks& hooks) {
     // Every change is in the database already (each statement is committed as it is made)
     // and the kernel closes the HID nodes and drops the instance lock, so the process ends at
     // once; no destructor runs that a thread still finishing its work could race.
+    if (commands) commands->Cancel();
     instance.StopListening();
     monitor.Stop();
     std::fflush(nullptr);
@@ -174,6 +206,12 @@ int RunApp(int argc, char** argv, const AppHooks& hooks) {
   services.fileDialogs = &fileDialogs;
   const std::unique_ptr<PointerSettings> pointerSettings = MakeDesktopPointerSettings();
   services.pointerSettings = pointerSettings.get();
+  // Keys and mouse buttons for the macro recorder and the key fields.
+  const std::unique_ptr<LiveInput> liveInput = MakeDesktopLiveInput();
+  services.liveInput = liveInput.get();
+  // The battery in the notification area, and the way back to a window started hidden.
+  ui::QtTrayIcon tray(QApplication::windowIcon());
+  services.tray = &tray;
 
   DeviceMainDlg dialog(std::move(services));
   window = &dialog;
@@ -193,11 +231,14 @@ int RunApp(int argc, char** argv, const AppHooks& hooks) {
   FirstPaintWatcher watcher(dialog, host, hooks);
   app.installEventFilter(&watcher);
 
+  // The simulated mouse's panel follows the main window, so that the window is on screen first.
   std::unique_ptr<SimPanel> panel;
   if (link.simulated && !options.hide) {
-    panel = std::make_unique<SimPanel>(link.mouse, [&dialog] { return dialog.CurrentProfile(); });
-    PlaceBesideMainWindow(*panel);
-    panel->show();
+    watcher.afterFirstPaint = [&] {
+      panel = std::make_unique<SimPanel>(link.mouse, [&dialog] { return dialog.CurrentProfile(); });
+      PlaceBesideMainWindow(*panel);
+      panel->show();
+    };
   }
 
   dialog.Create(nullptr, kAppName, kMainStyle, 0, {0, 0, kMainWidth, kMainHeight});
@@ -209,6 +250,7 @@ int RunApp(int argc, char** argv, const AppHooks& hooks) {
   panel.reset();
   if (link.mouse) link.mouse->SetEventListener({});
   monitor.Stop();
+  if (commands) commands->Cancel();
   instance.StopListening();
   ui::SetModalHost(nullptr);
   return 0;

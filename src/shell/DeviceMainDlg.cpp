@@ -1,7 +1,5 @@
 #include "shell/DeviceMainDlg.h"
 
-#include "shell/pages/ButtonsPage.h"
-
 #include <cstdlib>
 #include <vector>
 
@@ -11,6 +9,7 @@
 #include "platform/SingleInstance.h"
 #include "platform/Text.h"
 #include "device/ops/OpsWorkerDevice.h"
+#include "shell/AccessHelp.h"
 #include "shell/layout/MainLayout.h"
 #include "shell/toolkit/MEdit.h"
 
@@ -20,20 +19,14 @@ namespace {
 constexpr int kBoxDeclined = 2;
 constexpr int kRestoreConfirmTextKey = 200;
 constexpr int kRestoreConfirmCaptionKey = 201;
+constexpr int kStoreUnusableTextKey = 690;
+constexpr int kNoticeCaptionKey = 676;
 
 // Names of the five default profiles: language keys, so that they follow the interface
 // language.
 constexpr int kDefaultProfileNames[] = {800, 801, 811, 821, 831};
 
 std::string Lan(int key) { return LoadLanText(kLanSection, key); }
-
-// Control ids whose pages are not part of this window yet: their clicks are acknowledged as
-// unhandled so that a click on them never does something half-made.
-bool IsPendingPageControl(int id, int event) {
-  if (event != ui::kEventClick) return false;
-  return (id >= 62 && id <= 82)  // button assignment combos
-         || id == 170;           // record button
-}
 
 }  // namespace
 
@@ -64,7 +57,9 @@ class DeviceMainDlg::ForWorker final : public WorkerWindow {
     w_.Store().SetConfig(profile, key, value);
   }
   bool ResetDatabase(const std::string& name) override {
-    return w_.Store().OpenAndClear(w_.services_.dataFolder, name);
+    const bool reset = w_.Store().OpenAndClear(w_.services_.dataFolder, name);
+    if (!w_.Store().IsOpened()) w_.NoticeStoreUnusable();
+    return reset;
   }
   std::optional<std::string> CatalogueDeviceAttr(int device_type) override {
     for (const CatalogueRecord& mouse : w_.discovery_.MouseRecords()) {
@@ -88,10 +83,9 @@ class DeviceMainDlg::ForDiscovery final : public DiscoveryEffects {
   }
   void SelectTab(int index) override { w_.SelectTabIndex(index); }
   void ShowNoDevice(bool shown) override { w_.ShowNoDevice(shown); }
-  void SetBatteryInfo(int level, int state) override {
-    if (auto* battery = w_.GetControl<ui::BatteryCtrl>(ids::kBattery)) {
-      battery->SetBatteryInfo(level, state);
-    }
+  void SetBatteryInfo(int level, int state) override { w_.SetBatteryInfo(level, state); }
+  void ShowAccessDenied(const std::vector<std::string>& paths) override {
+    w_.ShowAccessDenied(paths);
   }
   void SetMessage(int textKey) override {
     const float scale = w_.scale.load();
@@ -105,6 +99,7 @@ class DeviceMainDlg::ForDiscovery final : public DiscoveryEffects {
     if (!store.OpenDatabase(w_.services_.dataFolder, deviceAttr)) {
       Log(LogLevel::Warning, "settings database %s could not be opened",
           ConfigStore::DatabasePathFor(w_.services_.dataFolder, deviceAttr).c_str());
+      w_.NoticeStoreUnusable();
     }
   }
 
@@ -117,11 +112,7 @@ class DeviceMainDlg::ForDiscovery final : public DiscoveryEffects {
 class DeviceMainDlg::ForPages final : public DevicePageEffects {
  public:
   explicit ForPages(DeviceMainDlg& w) : w_(w) {}
-  void SetBatteryInfo(int level, int state) override {
-    if (auto* battery = w_.GetControl<ui::BatteryCtrl>(ids::kBattery)) {
-      battery->SetBatteryInfo(level, state);
-    }
-  }
+  void SetBatteryInfo(int level, int state) override { w_.SetBatteryInfo(level, state); }
   void CheckDpiLevel(int level) override {
     if (level < 1 || level > ids::kDpiLevelCount) return;
     w_.performancePage_.ShowCurrentDpiLevel(ids::DpiLevelId(level - 1));
@@ -180,10 +171,16 @@ DeviceMainDlg::DeviceMainDlg(MainServices services)
                   [this] { return currentProfile.load(); }),
       device_(services_.makeDevice ? services_.makeDevice(*this) : MakeOperationsDevice()),
       worker_(*device_, *forWorker_, services_.registry, services_.clock),
+      buttonsPage_(*forPageHost_, *liveInput_, *fileDialogs_),
       performancePage_(*forPageHost_),
-      macroEditor_(*forPageHost_, *liveInput_, *fileDialogs_, services_.clock) {
+      macroEditor_(*forPageHost_, *liveInput_, *fileDialogs_, services_.clock),
+      macroRecorder_(*forPageHost_, *liveInput_, services_.clock, macroEditor_) {
+  // The buttons page first: its reload disables the left button's list, and the performance
+  // page's reload decides from the stored lock whether it is usable.
+  AddPage(buttonsPage_);
   AddPage(performancePage_);
   AddPage(macroEditor_);
+  AddPage(macroRecorder_);
   // Restoring a profile's defaults sets the report rate by how the mouse is connected now.
   services_.store.SetConnectionModeProvider(
       [manager = &services_.manager] { return manager->ConnectionMode(); });
@@ -234,6 +231,7 @@ int DeviceMainDlg::OnInitDialog() {
   }
   worker_.QueueTask(kTaskInitialRead);
   if (services_.startWorkerThread) worker_.Start();
+  tray_.Add();
   // No window timer: OnTimer has nothing to do here, and a 10 ms timer would only wake the UI
   // thread a hundred times a second while the program sits idle. Animated controls (the busy
   // indicator) run timers of their own.
@@ -281,16 +279,10 @@ std::int64_t DeviceMainDlg::OnWindowMessage(std::uint32_t message, std::uint64_t
       return 0;
     }
     case kMsgTrayNotify:
-      return 0;  // no tray icon is shown
+      return tray_.OnTrayNotify(lParam);
     case kMsgExitRequest:
       if (lParam == kExitRequestParam) Exit();
       return 0;
-    case kMsgProfileFile:
-      if (wParam == 1 || wParam == 2) {
-        Log(LogLevel::Info, "profile %s requested (lParam %d): profile files are not available",
-            wParam == 1 ? "import" : "export", static_cast<int>(lParam));
-      }
-      return 1;
     case kMsgTaskCompleted:
       ShowCompletionMessage(lParam);
       return 0;
@@ -300,6 +292,9 @@ std::int64_t DeviceMainDlg::OnWindowMessage(std::uint32_t message, std::uint64_t
     case kMsgApplyLanguage:
       ApplyLanguage();
       break;
+    case kMsgStoreUnusable:
+      ShowMessageBoxKeys(this, kStoreUnusableTextKey, kNoticeCaptionKey, kMessageBoxOk);
+      return 0;
     default:
       for (Page* page : pages_) {
         if (std::optional<std::int64_t> result = page->OnWindowMessage(message, wParam, lParam)) {
@@ -327,7 +322,6 @@ int DeviceMainDlg::OnMessage(int id, int event, std::int64_t value, std::int64_t
   for (Page* page : pages_) {
     if (std::optional<int> result = page->OnControl(id, event, value, extra)) return *result;
   }
-  if (IsPendingPageControl(id, event)) return 0;
   if (event != ui::kEventClick) return 0;
   switch (id) {
     case kCloseButton:
@@ -350,9 +344,6 @@ int DeviceMainDlg::OnMessage(int id, int event, std::int64_t value, std::int64_t
       return 1;
     case kRestoreButton:
       return RestoreProfileDefaults();
-    case kImportProfileButton:
-    case kExportProfileButton:
-      return 1;  // profile files are not part of this build yet
     case 100:
       return 0;  // the DPI area's combo does nothing
     case 172:
@@ -508,11 +499,13 @@ int DeviceMainDlg::RestoreProfileDefaults() {
 // --- pages ------------------------------------------------------------------------------------
 
 void DeviceMainDlg::ReloadPages() {
-  // The buttons tab first: filling its lists disables the left button's, and the performance
-  // page's reload decides from the stored lock whether it is usable.
-  FillButtonLists(*this);
-  RefreshButtonsPage(*this, Store(), currentProfile.load());
   for (Page* page : pages_) page->Reload();
+}
+
+void DeviceMainDlg::NoticeStoreUnusable() {
+  // Posted rather than shown: the open that finds the file unusable runs inside the window's
+  // initialisation or on the worker, and the box belongs to the UI thread's loop.
+  if (!storeNoticeGiven_.exchange(true)) ui::MDialog::PostMessage(kMsgStoreUnusable, 0, 0);
 }
 
 // --- texts ------------------------------------------------------------------------------------
@@ -520,6 +513,32 @@ void DeviceMainDlg::ReloadPages() {
 void DeviceMainDlg::SetStatusText(int textKey) {
   if (auto* state = GetControl<ui::CDeviceState>(ids::kDeviceState)) {
     state->SetTitle(Lan(textKey));
+  }
+  tray_.SetConnection(textKey);
+}
+
+void DeviceMainDlg::SetBatteryInfo(int level, int state) {
+  if (auto* battery = GetControl<ui::BatteryCtrl>(ids::kBattery)) {
+    battery->SetBatteryInfo(level, state);
+  }
+  tray_.SetBattery(level, state);
+}
+
+void DeviceMainDlg::ShowAccessDenied(const std::vector<std::string>& paths) {
+  std::lock_guard lock(accessMu_);
+  const bool denied = !paths.empty();
+  if (denied && paths != deniedPaths_) {
+    Log(LogLevel::Warning, "the mouse is plugged in, but %s may not be opened: install the udev rule %s",
+        paths.front().c_str(), kUdevRuleName);
+  }
+  deniedPaths_ = paths;
+  if (auto* help = GetControl<ui::MText>(ids::kHomeAccessHelp)) {
+    help->SetTitle(denied ? AccessHelpText(paths, services_.programFolder) : std::string());
+    help->SetVisible(denied);
+  }
+  if (ui::MControl* mouse = GetControl(ids::kHomeMouse)) mouse->SetVisible(!denied);
+  if (auto* hint = GetControl<ui::MText>(ids::kHomeHint)) {
+    hint->SetTitle(Lan(denied ? kTextAccessHeadline : 57));
   }
 }
 
@@ -539,6 +558,16 @@ void DeviceMainDlg::ApplyLanguage() {
     default: break;
   }
   ApplyLayoutTexts(*this);
+  {
+    std::vector<std::string> denied;
+    {
+      std::lock_guard lock(accessMu_);
+      denied = deniedPaths_;
+    }
+    if (!denied.empty()) SetStatusText(kTextNoAccess);
+    ShowAccessDenied(denied);
+  }
+  tray_.Refresh();
   for (Page* page : pages_) page->ApplyLanguage();
   RefillProfileCombo();
   ReloadPages();
@@ -550,6 +579,7 @@ void DeviceMainDlg::Exit() {
   // Every change is already in the database; only the worker must not be inside a transaction
   // while the process tears down the objects it uses.
   if (!worker_.Stop()) Log(LogLevel::Warning, "device worker still busy at exit");
+  tray_.Remove();
   if (services_.endProcess) {
     services_.endProcess(0);
   } else {
@@ -570,6 +600,7 @@ bool DeviceMainDlg::OnUserCloseWindow() {
 
 void DeviceMainDlg::Shutdown() {
   worker_.Stop();
+  tray_.Remove();
   DoCancel();
 }
 

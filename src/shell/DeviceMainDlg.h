@@ -14,6 +14,7 @@
 // No Qt here: the window is a toolkit model, run by the Qt host in the program and by the
 // scripted host in tests.
 
+#include <atomic>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -37,9 +38,13 @@
 #include "platform/LiveInput.h"
 #include "platform/PointerSettings.h"
 #include "platform/Registry.h"
+#include "platform/TrayIcon.h"
 #include "shell/DeviceMainDef.h"
+#include "shell/TrayPresenter.h"
 #include "shell/dialogs/MessageBox.h"
+#include "shell/pages/ButtonsPage.h"
 #include "shell/pages/MacroEditor.h"
+#include "shell/pages/MacroRecorder.h"
 #include "shell/pages/Page.h"
 #include "shell/pages/PerformancePage.h"
 #include "shell/pages/SettingsPage.h"
@@ -82,6 +87,8 @@ struct MainServices {
   FileDialogs* fileDialogs = nullptr;
   // The desktop's pointer settings; null: none (tests never touch the real desktop's).
   PointerSettings* pointerSettings = nullptr;
+  // The notification area; null: no icon.
+  TrayIcon* tray = nullptr;
 };
 
 class DeviceMainDlg : public ui::MDialog, public DeviceMainDef {
@@ -135,9 +142,17 @@ class DeviceMainDlg : public ui::MDialog, public DeviceMainDef {
   // What the worker and discovery change in the window (any thread).
   void SetStatusText(int textKey);
   void ShowNoDevice(bool shown);
+  void SetBatteryInfo(int level, int state);
+  // The mouse is present but may not be opened: the home page shows how to give the user access
+  // instead of the mouse's picture. Empty: the picture again.
+  void ShowAccessDenied(const std::vector<std::string>& paths);
+  TrayPresenter& Tray() { return tray_; }
   void SelectTabIndex(int index);
   // Shows every page's stored state again (any thread).
   void ReloadPages();
+  // Any thread: the settings database cannot be used, so every change would be lost. Tells the
+  // user so in a message box, once per run, whichever open found it.
+  void NoticeStoreUnusable();
   SettingsPage& Settings() { return *settingsPage_; }
 
   // The window as its pages see it, and the platform services pages use.
@@ -145,6 +160,8 @@ class DeviceMainDlg : public ui::MDialog, public DeviceMainDef {
   LiveInput& Input() { return *liveInput_; }
   FileDialogs& Files() { return *fileDialogs_; }
   PerformancePage& Performance() { return performancePage_; }
+  MacroRecorder& Recorder() { return macroRecorder_; }
+  ButtonsPage& Buttons() { return buttonsPage_; }
 
  private:
   class ForWorker;
@@ -183,8 +200,10 @@ class DeviceMainDlg : public ui::MDialog, public DeviceMainDef {
 
   // The pages in dispatch order; each is owned by a member below.
   std::vector<Page*> pages_;
+  ButtonsPage buttonsPage_;
   PerformancePage performancePage_;
   MacroEditor macroEditor_;
+  MacroRecorder macroRecorder_;
   NoPointerSettings noPointerSettings_;
   std::unique_ptr<SettingsPage> settingsPage_;
 
@@ -193,6 +212,10 @@ class DeviceMainDlg : public ui::MDialog, public DeviceMainDef {
   std::mutex refillMu_;  // one profile refill at a time (UI thread and worker)
   std::mutex eventsMu_;
   std::deque<DeviceEvent> deviceEvents_;
+  std::atomic<bool> storeNoticeGiven_{false};
+  std::mutex accessMu_;
+  std::vector<std::string> deniedPaths_;
+  TrayPresenter tray_{*this, services_.tray};
 };
 
 }  // namespace zq

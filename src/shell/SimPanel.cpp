@@ -89,6 +89,22 @@ SimPanel::SimPanel(std::shared_ptr<sim::SimulatedMouse> mouse, std::function<int
     Refresh();
   });
   connectionLayout->addWidget(mouseOn_, 4, 0, 1, 2);
+  // A fault rather than a connection: the nodes are there, but this user may not open them,
+  // as without the udev rule. A real mouse gets the rule's access when it is plugged in again,
+  // so a change replugs the simulated one.
+  accessDenied_ = new QCheckBox(QStringLiteral("Present, not permitted (no udev rule)"), connection);
+  accessDenied_->setChecked(mouse_->AccessDenied());
+  connect(accessDenied_, &QCheckBox::toggled, this, [this](bool denied) {
+    mouse_->SetAccessDenied(denied);
+    if (mouse_->Plugged()) {
+      mouse_->Unplug();
+      mouse_->Plug();
+    }
+    result_->setText(denied ? QStringLiteral("Replugged: its nodes may not be opened")
+                            : QStringLiteral("Replugged: its nodes may be opened"));
+    Refresh();
+  });
+  connectionLayout->addWidget(accessDenied_, 5, 0, 1, 2);
   layout->addWidget(connection);
 
   auto* buttons = new QGroupBox(QStringLiteral("Buttons on the mouse"), this);

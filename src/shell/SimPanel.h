@@ -45,6 +45,7 @@ class SimPanel : public QWidget {
   QPushButton* plug_ = nullptr;
   QButtonGroup* modes_ = nullptr;
   QCheckBox* mouseOn_ = nullptr;
+  QCheckBox* accessDenied_ = nullptr;
   QLabel* dpi_ = nullptr;
   QSlider* battery_ = nullptr;
   QLabel* batteryValue_ = nullptr;

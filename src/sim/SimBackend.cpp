@@ -43,6 +43,8 @@ SimBackend::SimBackend(std::shared_ptr<SimulatedMouse> mouse) : mouse_(std::move
 
 std::vector<HidDeviceInfo> SimBackend::Enumerate() { return mouse_->Interfaces(); }
 
+bool SimBackend::AccessDenied(const std::string& path) { return mouse_->AccessDeniedFor(path); }
+
 std::unique_ptr<HidConnection> SimBackend::Open(const std::string& path) {
   SimulatedMouse::Token token;
   if (!mouse_->OpenInterface(path, token)) return nullptr;

@@ -14,6 +14,7 @@ class SimBackend final : public HidBackend {
   explicit SimBackend(std::shared_ptr<SimulatedMouse> mouse);
   std::vector<HidDeviceInfo> Enumerate() override;
   std::unique_ptr<HidConnection> Open(const std::string& path) override;
+  bool AccessDenied(const std::string& path) override;
   SimulatedMouse& Mouse() { return *mouse_; }
 
  private:

@@ -241,10 +241,25 @@ bool SimulatedMouse::ReachableLocked() const {
 
 bool SimulatedMouse::OpenInterface(const std::string& path, Token& token) const {
   std::lock_guard<std::mutex> lock(mutex_);
-  if (!plugged_ || !FindLocked(path)) return false;
+  if (!plugged_ || !FindLocked(path) || access_denied_) return false;
   token.generation = generation_;
   token.path = path;
   return true;
+}
+
+void SimulatedMouse::SetAccessDenied(bool denied) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  access_denied_ = denied;
+}
+
+bool SimulatedMouse::AccessDenied() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return access_denied_;
+}
+
+bool SimulatedMouse::AccessDeniedFor(const std::string& path) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return access_denied_ && plugged_ && FindLocked(path) != nullptr;
 }
 
 bool SimulatedMouse::PushLocked(std::vector<uint8_t> bytes, uint64_t ready_at) {

@@ -162,6 +162,12 @@ class SimulatedMouse {
   void EditFirmware(const std::function<void(FirmwareState&)>& edit);
 
   // --- fault injection ------------------------------------------------------
+  // Present, not permitted: while set, the interfaces are listed but none can be opened, the
+  // way a hidraw node without the udev rule's access looks to a user.
+  void SetAccessDenied(bool denied);
+  bool AccessDenied() const;
+  // True when `path` is present and opening it would be refused for lack of permission.
+  bool AccessDeniedFor(const std::string& path) const;
   void InjectFault(SimFault fault, int times = 1);
   // The next `times` feature reads come back empty.
   void FailFeatureReads(int times);
@@ -209,6 +215,7 @@ class SimulatedMouse {
   bool plugged_ = false;
   SimMode mode_ = SimMode::Cable;
   bool mouse_on_ = true;
+  bool access_denied_ = false;
   uint64_t generation_ = 1;
   int instance_ = 0;
   std::vector<Interface> interfaces_;

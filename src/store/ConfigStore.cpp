@@ -18,6 +18,21 @@ constexpr const char* kCountOwnTables =
     "'t_macrorecord', 't_light_data', 't_key_light_data')";
 constexpr int kOwnTableCount = 8;
 
+// What quick_check's report means. It reports pages it could not read in its text ("Page 2:
+// unable to get the page. error code=266") instead of failing; a read that failed for a reason
+// other than damage (an I/O error, a lock) says nothing about the file, and refusing a sound
+// file for it would lose the user's settings for the run.
+int DamageCode(const std::string& report) {
+  constexpr std::string_view kCode = "error code=";
+  for (size_t at = report.find(kCode); at != std::string::npos;
+       at = report.find(kCode, at + kCode.size())) {
+    const int code = ParseDecimal(report.substr(at + kCode.size()));
+    const int primary = code & 0xff;
+    if (primary != kSqliteCorrupt && primary != kSqliteNotADatabase) return code;
+  }
+  return kSqliteCorrupt;
+}
+
 }  // namespace
 
 ConfigStore::~ConfigStore() { CloseDatabase(); }
@@ -25,8 +40,9 @@ ConfigStore::~ConfigStore() { CloseDatabase(); }
 ConfigStore& ConfigStore::Instance() {
   // Never destroyed: the program may end while the device worker is still
   // inside a store call, and a destroyed lock would then be used after its
-  // end. Every write is in the file when its call returns, so nothing
-  // depends on closing the connection at exit.
+  // end. Every write is in the database's files (the file and its log) when
+  // its call returns, and the next open takes the log in, so nothing depends
+  // on closing the connection at exit.
   static ConfigStore* store = new ConfigStore();
   return *store;
 }
@@ -59,36 +75,96 @@ bool ConfigStore::OpenDatabase(const std::string& data_folder, const std::string
   }
   if (!ok) Log(LogLevel::Warning, "settings database %s could not be opened", path_);
   opened_ = ok;
+  if (!ok) check_pending_ = false;
   return ok;
 }
 
 bool ConfigStore::OpenExisting() {
   if (!db_.Open(path_, kOpenExisting)) return false;
-  // Opening succeeds on any file; the first read tells whether it is a
-  // database at all. A file that is not is left closed and untouched.
-  SQLiteStatement probe;
-  db_.Prepare(probe, kCountOwnTables);
-  const int rc = probe.Step();
-  const int tables = rc == kSqliteRow ? probe.ColumnInt(0) : -1;
-  probe.Finalize();
-  if (tables < 0) {
-    Log(LogLevel::Warning, "%s is not a usable database: %s", path_, db_.LastError());
-    db_.Close();
-    return false;
-  }
-  // An empty file, as a creation that failed half-way leaves behind, gets
-  // its tables now instead of failing every operation for good. A file that
-  // cannot take them (read-only) is still opened for reading.
-  if (tables < kOwnTableCount) RunSchemaStatements();
   open_path_ = path_;
-  return true;
+  switch (CheckFile()) {
+    case FileCheck::kUsable:
+      return true;
+    case FileCheck::kNotADatabase:
+      // Nothing was written to it: the user may still rescue what it holds.
+      db_.Close();
+      open_path_.clear();
+      return false;
+    case FileCheck::kUnsettled:
+      // Another process holds the file, or the disk failed a read: the file is still ours. Not
+      // waiting here keeps the window from freezing at start-up; the next operation looks again.
+      Log(LogLevel::Info, "settings database %s cannot be read yet: %s", path_, db_.LastError());
+      check_pending_ = true;
+      return true;
+  }
+  return false;
+}
+
+ConfigStore::FileCheck ConfigStore::CheckFile() {
+  // Asked without waiting for another process's lock: a busy file is settled by a later look.
+  db_.SetBusyTimeout(0);
+  FileCheck result = FileCheck::kUnsettled;
+  SQLiteStatement probe;
+  // Opening succeeds on any file; reading every page tells whether it is a database at all and
+  // whether it is whole. quick_check reads without writing, so a file found damaged stays as it
+  // was, and a small settings file takes a moment only.
+  // Preparing reads the schema, so a file that is no database fails here already.
+  int rc = db_.Prepare(probe, "PRAGMA quick_check(1)");
+  if (rc == kSqliteOk) rc = probe.Step();
+  std::string damage;
+  if (rc == kSqliteRow && probe.ColumnString(0) != "ok") {
+    damage = probe.ColumnString(0);
+    rc = DamageCode(damage);
+  }
+  int tables = 0;
+  if (rc == kSqliteRow) {
+    rc = db_.Prepare(probe, kCountOwnTables);
+    if (rc == kSqliteOk) rc = probe.Step();
+    tables = probe.ColumnInt(0);
+  }
+  probe.Finalize();
+  const int primary = rc & 0xff;
+  if (primary == kSqliteNotADatabase || primary == kSqliteCorrupt) {
+    Log(LogLevel::Warning, "%s is not a usable database: %s", path_,
+        damage.empty() ? db_.LastError() : damage.substr(0, damage.find('\n')));
+    result = FileCheck::kNotADatabase;
+  } else if (rc == kSqliteRow) {
+    // An empty file, as a creation that failed half-way leaves behind, gets its tables now
+    // instead of failing every operation for good. A file that cannot take them or the log
+    // (read-only) is still opened for reading.
+    bool settled = db_.UseWriteAheadLog();
+    if (tables < kOwnTableCount) settled = RunSchemaStatements() && settled;
+    result = settled || db_.IsReadOnly() ? FileCheck::kUsable : FileCheck::kUnsettled;
+  }
+  db_.SetBusyTimeout(kBusyTimeoutMs);
+  return result;
+}
+
+std::unique_lock<std::recursive_mutex> ConfigStore::Enter() {
+  std::unique_lock<std::recursive_mutex> guard(lock_);
+  // Never inside a transaction: the look may create tables, which needs one of its own.
+  if (check_pending_ && db_.IsOpen() && !db_.InTransaction()) {
+    switch (CheckFile()) {
+      case FileCheck::kUsable:
+        check_pending_ = false;
+        break;
+      case FileCheck::kNotADatabase:
+        check_pending_ = false;
+        db_.Close();
+        open_path_.clear();
+        opened_ = false;
+        break;
+      case FileCheck::kUnsettled:
+        break;
+    }
+  }
+  return guard;
 }
 
 bool ConfigStore::OpenAndClear(const std::string& data_folder, const std::string& name) {
   Guard guard(lock_);
   if (!OpenDatabase(data_folder, name)) return false;
-  ClearAll();
-  return true;
+  return ClearAll();
 }
 
 void ConfigStore::CloseDatabase() {
@@ -96,6 +172,7 @@ void ConfigStore::CloseDatabase() {
   if (!db_.Close()) return;  // a statement still open keeps the connection
   open_path_.clear();
   opened_ = false;
+  check_pending_ = false;
 }
 
 bool ConfigStore::IsOpened() const {
@@ -120,6 +197,8 @@ bool ConfigStore::CreateSchemaLocked(bool& created_file) {
   const bool existed = FileExists(path_);
   if (!db_.Open(path_, kOpenOrCreate)) return false;
   created_file = !existed;
+  // A new file starts in the log at once; should that fail, it keeps the journal with full syncs.
+  db_.UseWriteAheadLog();
   if (RunSchemaStatements()) {
     open_path_ = path_;
     return true;
@@ -129,29 +208,52 @@ bool ConfigStore::CreateSchemaLocked(bool& created_file) {
   // the next start tries again from scratch.
   db_.Close();
   if (created_file) {
-    unlink(path_.c_str());
-    unlink((path_ + "-journal").c_str());
+    for (const char* suffix : {"", "-journal", "-wal", "-shm"}) unlink((path_ + suffix).c_str());
   }
   return false;
 }
 
 bool ConfigStore::RunSchemaStatements() {
   SQLiteAutoTransaction transaction(&db_);
+  if (!Began(transaction)) return false;
   bool ok = true;
+  // Stops at the first failure: after an I/O error SQLite may already have rolled the
+  // transaction back, and the statements after it would each be committed on their own.
   for (const char* sql : SchemaStatements()) {
-    if (db_.Execute(sql) != kSqliteOk) ok = false;
+    if (db_.Execute(sql) != kSqliteOk) {
+      ok = false;
+      break;
+    }
   }
   return Finish(transaction, ok);
 }
 
-void ConfigStore::ClearAll() {
-  Guard guard(lock_);
+bool ConfigStore::ClearAll() {
+  auto guard = Enter();
   // One transaction, so that a reset cut short leaves the old data rather
   // than half of it. The three tables this program never creates fail to
-  // prepare, which does not end the transaction.
+  // prepare, which neither ends the transaction nor counts as a failure.
   SQLiteAutoTransaction transaction(&db_);
-  for (const char* sql : ClearStatements()) db_.Execute(sql);
-  Finish(transaction, true);
+  if (!Began(transaction)) return false;
+  bool ok = true;
+  for (const char* sql : ClearStatements()) {
+    // SQLITE_ERROR is a table this file does not have; anything else (a failed read, a full
+    // disk) would leave part of the data behind, so the whole reset is undone.
+    // Stops there: SQLite may have rolled the transaction back already, and the deletes after
+    // it would each be committed on their own.
+    const int rc = db_.Execute(sql);
+    if (rc != kSqliteOk && rc != kSqliteError) {
+      ok = false;
+      break;
+    }
+  }
+  return Finish(transaction, ok);
+}
+
+bool ConfigStore::Began(SQLiteAutoTransaction& transaction) {
+  if (db_.InTransaction()) return true;
+  transaction.Rollback();  // nothing to undo: only forgets the transaction
+  return false;
 }
 
 bool ConfigStore::Finish(SQLiteAutoTransaction& transaction, bool ok) {
@@ -163,7 +265,7 @@ bool ConfigStore::Finish(SQLiteAutoTransaction& transaction, bool ok) {
 // -------------------------------------------------------- configuration keys
 
 bool ConfigStore::GetConfig(int profile, const std::string& key, std::string& value) {
-  Guard guard(lock_);
+  auto guard = Enter();
   value.clear();
   SQLiteStatement stmt;
   db_.Prepare(stmt, "SELECT value FROM t_configdata WHERE profile = ? and key = ?");
@@ -175,7 +277,11 @@ bool ConfigStore::GetConfig(int profile, const std::string& key, std::string& va
 }
 
 bool ConfigStore::SetConfig(int profile, const std::string& key, const std::string& value) {
-  Guard guard(lock_);
+  auto guard = Enter();
+  return SetConfigLocked(profile, key, value);
+}
+
+bool ConfigStore::SetConfigLocked(int profile, const std::string& key, const std::string& value) {
   SQLiteStatement stmt;
   db_.Prepare(stmt, "UPDATE t_configdata SET value = ? WHERE profile = ? and key = ?");
   stmt.BindText(1, value);
@@ -195,7 +301,7 @@ bool ConfigStore::SetConfigInt(int profile, const std::string& key, int value) {
 }
 
 bool ConfigStore::InsertDefaultConfig(int profile) {
-  Guard guard(lock_);
+  auto guard = Enter();
   bool ok = true;
   SQLiteStatement stmt;
   for (const ConfigKeyDefault& key : DefaultConfigKeys()) {
@@ -203,7 +309,12 @@ bool ConfigStore::InsertDefaultConfig(int profile) {
     stmt.BindInt(1, profile);
     stmt.BindText(2, key.name);
     stmt.BindText(3, key.new_profile);
-    if (!StepSucceeded(stmt.Step())) ok = false;
+    // Inside AddProfile's transaction a failure may already have rolled it back; the keys after
+    // it would then be committed one by one for a profile that is not there.
+    if (!StepSucceeded(stmt.Step())) {
+      ok = false;
+      break;
+    }
     stmt.Finalize();
   }
   return ok;
@@ -235,9 +346,10 @@ bool ConfigStore::RestoreDefaultConfig(int profile) {
 // ------------------------------------------------------------------ profiles
 
 int ConfigStore::AddProfile(const std::string& name, const std::string& app) {
-  Guard guard(lock_);
+  auto guard = Enter();
   // The profile and its keys are stored together or not at all.
   SQLiteAutoTransaction transaction(&db_);
+  if (!Began(transaction)) return 0;
   SQLiteStatement stmt;
   db_.Prepare(stmt, "INSERT INTO t_profile_data(name, status, app, type) VALUES (?, ?, ?, ?);");
   stmt.BindText(1, name);
@@ -251,11 +363,12 @@ int ConfigStore::AddProfile(const std::string& name, const std::string& app) {
 }
 
 int ConfigStore::ListProfiles(std::vector<ProfileRecord>& profiles) {
-  Guard guard(lock_);
+  auto guard = Enter();
   profiles.clear();
   SQLiteStatement stmt;
   db_.Prepare(stmt, "SELECT * FROM t_profile_data");
-  while (stmt.Step() == kSqliteRow) {
+  int rc;
+  while ((rc = stmt.Step()) == kSqliteRow) {
     ProfileRecord record;
     record.profile = stmt.ColumnInt(0);
     record.name = stmt.ColumnString(1);
@@ -264,28 +377,35 @@ int ConfigStore::ListProfiles(std::vector<ProfileRecord>& profiles) {
     record.type = stmt.ColumnInt(4);
     profiles.push_back(std::move(record));
   }
+  // A scan cut short (a failed read) is a failure, not a shorter list.
+  if (rc != kSqliteDone) profiles.clear();
   return static_cast<int>(profiles.size());
 }
 
 bool ConfigStore::SetActiveProfile(int profile) {
-  Guard guard(lock_);
+  auto guard = Enter();
   // Both updates or neither: a failure between them would leave no profile
   // active.
   SQLiteAutoTransaction transaction(&db_);
+  if (!Began(transaction)) return false;
   SQLiteStatement stmt;
   db_.Prepare(stmt, "UPDATE t_profile_data SET status = ?");
   stmt.BindInt(1, 0);
+  // The second update only after the first: should SQLite have rolled the transaction back on
+  // an I/O error, it would run on its own and leave two profiles active.
   bool ok = StepSucceeded(stmt.Step());
-  db_.Prepare(stmt, "UPDATE t_profile_data SET status = ? WHERE profile = ?");
-  stmt.BindInt(1, 1);
-  stmt.BindInt(2, profile);
-  ok = StepSucceeded(stmt.Step()) && ok;
+  if (ok) {
+    db_.Prepare(stmt, "UPDATE t_profile_data SET status = ? WHERE profile = ?");
+    stmt.BindInt(1, 1);
+    stmt.BindInt(2, profile);
+    ok = StepSucceeded(stmt.Step());
+  }
   stmt.Finalize();
   return Finish(transaction, ok);
 }
 
 int ConfigStore::GetActiveProfile() {
-  Guard guard(lock_);
+  auto guard = Enter();
   SQLiteStatement stmt;
   db_.Prepare(stmt, "SELECT profile FROM t_profile_data WHERE status = ?");
   stmt.BindInt(1, 1);

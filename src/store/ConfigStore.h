@@ -15,6 +15,7 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "store/Records.h"
@@ -44,10 +45,14 @@ class ConfigStore {
 
   // Opens the database of `name` under the data folder, creating the file
   // and its schema when there is none. An existing file must be an SQLite
-  // database; it is never overwritten, whatever it holds.
+  // database; it is never overwritten, whatever it holds. Only a file that is
+  // not a database or is damaged makes this fail and leaves the store
+  // unusable; a file another process holds opens at once, is looked at again
+  // by the next operation, and its writes wait for the lock within a bound
+  // (kBusyTimeoutMs). A read-only file is read and never written.
   bool OpenDatabase(const std::string& data_folder, const std::string& name);
-  // OpenDatabase, then ClearAll (the factory reset). False when the open
-  // failed.
+  // OpenDatabase, then ClearAll (the factory reset). False when the open or
+  // the clearing failed.
   bool OpenAndClear(const std::string& data_folder, const std::string& name);
   void CloseDatabase();
   bool IsOpened() const;
@@ -57,8 +62,9 @@ class ConfigStore {
   // Runs the schema on a new file. True without doing anything when the
   // connection is already open.
   bool CreateSchema();
-  // Deletes every row of every table and restarts the row counters.
-  void ClearAll();
+  // Deletes every row of every table and restarts the row counters, all or
+  // nothing. True when done.
+  bool ClearAll();
 
   // --------------------------------------------------- configuration keys
 
@@ -105,6 +111,12 @@ class ConfigStore {
   bool SetAssignmentDescription(int profile, int key_code, const std::string& description);
   int ListAssignments(int profile, std::vector<ButtonAssignment>& assignments);
   bool DeleteProfileAssignments(int profile);
+  // Replaces a profile's assignments as a whole and then writes configuration keys, as one
+  // unit: either all of it is stored or nothing changes. The assignments are stored in list
+  // order under `profile`, each replacing any earlier one of its layer and position; those with
+  // macro_value and macro_value2 both 0 are left out, as SaveAssignment leaves them out.
+  bool ReplaceProfileContent(int profile, const std::vector<ButtonAssignment>& assignments,
+                             const std::vector<std::pair<std::string, std::string>>& values);
 
   // --------------------------------------------------------------- macros
   // Macros are shared by all profiles; ListMacros lists them in the order of
@@ -139,9 +151,22 @@ class ConfigStore {
  private:
   using Guard = std::lock_guard<std::recursive_mutex>;
 
+  enum class FileCheck { kUsable, kNotADatabase, kUnsettled };
+
+  // Takes the lock for a table operation, first settling a file that was
+  // busy when it was opened.
+  std::unique_lock<std::recursive_mutex> Enter();
+  // Reads the open file through: not a database, damaged, usable (it then
+  // has its tables and the write-ahead log), or unsettled (busy, a failed
+  // read) for now.
+  FileCheck CheckFile();
   bool OpenExisting();
   bool CreateSchemaLocked(bool& created_file);
   bool RunSchemaStatements();
+  // Whether the transaction really started. Several statements run only
+  // inside one: should BEGIN fail (another process holds the file past the
+  // wait, a failed read), running them one by one could store half of them.
+  bool Began(SQLiteAutoTransaction& transaction);
   // Ends a transaction: commits when `ok`, else (or when the commit fails)
   // rolls it back. True when the work was committed.
   bool Finish(SQLiteAutoTransaction& transaction, bool ok);
@@ -149,12 +174,17 @@ class ConfigStore {
   int InsertMacroLocked(const std::string& name, int play_type, int play_times, int delay_type,
                         int delay_time);
   bool ExecuteWrite(const char* sql, int id);
+  // The delete and insert of SaveAssignment, inside the caller's transaction: the new row id,
+  // 0 when the record only removes the row, -1 on failure.
+  int StoreAssignmentLocked(const ButtonAssignment& assignment);
+  bool SetConfigLocked(int profile, const std::string& key, const std::string& value);
 
   mutable std::recursive_mutex lock_;
   SQLiteDB db_;
   std::string path_;       // the path last asked for
   std::string open_path_;  // the file the connection is open on
   bool opened_ = false;
+  bool check_pending_ = false;  // opened while busy: CheckFile runs again
   ConnectionModeProvider connection_mode_;
 };
 

@@ -58,10 +58,20 @@ bool ConfigStore::ExecuteWrite(const char* sql, int id) {
 // -------------------------------------------------------- button assignments
 
 int ConfigStore::SaveAssignment(const ButtonAssignment& a) {
-  Guard guard(lock_);
+  auto guard = Enter();
   // The delete and the insert are one unit: an insert that fails (a full
   // disk) must not leave the position without the function it had.
   SQLiteAutoTransaction transaction(&db_);
+  if (!Began(transaction)) return 0;
+  const int id = StoreAssignmentLocked(a);
+  if (id == 0) {
+    Finish(transaction, true);
+    return 0;
+  }
+  return Finish(transaction, id > 0) ? id : 0;
+}
+
+int ConfigStore::StoreAssignmentLocked(const ButtonAssignment& a) {
   SQLiteStatement stmt;
   db_.Prepare(stmt,
               "DELETE FROM t_key_macro_data WHERE profile = ? and fn_layer = ? and key_code = ?");
@@ -70,15 +80,9 @@ int ConfigStore::SaveAssignment(const ButtonAssignment& a) {
   stmt.BindInt(3, a.key_code);
   const bool deleted = StepSucceeded(stmt.Step());
   stmt.Finalize();
-  if (!deleted) {
-    Finish(transaction, false);
-    return 0;
-  }
+  if (!deleted) return -1;
   // Both values 0: the position goes back to its default function.
-  if (a.macro_value == 0 && a.macro_value2 == 0) {
-    Finish(transaction, true);
-    return 0;
-  }
+  if (a.macro_value == 0 && a.macro_value2 == 0) return 0;
   db_.Prepare(stmt,
               "INSERT INTO t_key_macro_data(profile, fn_layer, key_code, layout_value, "
               "layout_desc, macro_type, macro_value, macro_value2, macro_value3, macro_desc) "
@@ -93,13 +97,12 @@ int ConfigStore::SaveAssignment(const ButtonAssignment& a) {
   stmt.BindInt(8, a.macro_value2);
   stmt.BindInt(9, a.macro_value3);
   stmt.BindText(10, a.macro_desc);
-  const int id = StepSucceeded(stmt.Step()) ? static_cast<int>(db_.LastInsertRowId()) : 0;
-  stmt.Finalize();
-  return Finish(transaction, id > 0) ? id : 0;
+  const int id = StepSucceeded(stmt.Step()) ? static_cast<int>(db_.LastInsertRowId()) : -1;
+  return id > 0 ? id : -1;
 }
 
 bool ConfigStore::GetAssignment(int profile, int key_code, ButtonAssignment& assignment) {
-  Guard guard(lock_);
+  auto guard = Enter();
   SQLiteStatement stmt;
   db_.Prepare(stmt,
               "SELECT * FROM t_key_macro_data WHERE profile = ? and fn_layer = ? and key_code = ?");
@@ -113,7 +116,7 @@ bool ConfigStore::GetAssignment(int profile, int key_code, ButtonAssignment& ass
 
 bool ConfigStore::SetAssignmentDescription(int profile, int key_code,
                                            const std::string& description) {
-  Guard guard(lock_);
+  auto guard = Enter();
   SQLiteStatement stmt;
   db_.Prepare(stmt,
               "UPDATE t_key_macro_data SET macro_desc = ? WHERE profile = ? and fn_layer = ? and "
@@ -126,21 +129,41 @@ bool ConfigStore::SetAssignmentDescription(int profile, int key_code,
 }
 
 int ConfigStore::ListAssignments(int profile, std::vector<ButtonAssignment>& assignments) {
-  Guard guard(lock_);
+  auto guard = Enter();
   assignments.clear();
   SQLiteStatement stmt;
   db_.Prepare(stmt, "SELECT * FROM t_key_macro_data WHERE profile = ? and fn_layer = ?");
   stmt.BindInt(1, profile);
   stmt.BindInt(2, 0);
-  while (stmt.Step() == kSqliteRow) {
-    ReadAssignment(stmt, assignments.emplace_back());
-  }
+  int rc;
+  while ((rc = stmt.Step()) == kSqliteRow) ReadAssignment(stmt, assignments.emplace_back());
+  // A scan cut short (a failed read) is a failure, not a shorter list: the mouse would get a
+  // profile with functions missing.
+  if (rc != kSqliteDone) assignments.clear();
   return static_cast<int>(assignments.size());
 }
 
 bool ConfigStore::DeleteProfileAssignments(int profile) {
-  Guard guard(lock_);
+  auto guard = Enter();
   return ExecuteWrite("DELETE FROM t_key_macro_data WHERE profile = ?", profile);
+}
+
+bool ConfigStore::ReplaceProfileContent(
+    int profile, const std::vector<ButtonAssignment>& assignments,
+    const std::vector<std::pair<std::string, std::string>>& values) {
+  auto guard = Enter();
+  SQLiteAutoTransaction transaction(&db_);
+  if (!Began(transaction)) return false;
+  bool ok = ExecuteWrite("DELETE FROM t_key_macro_data WHERE profile = ?", profile);
+  for (size_t i = 0; ok && i < assignments.size(); ++i) {
+    ButtonAssignment a = assignments[i];
+    a.profile = profile;
+    ok = StoreAssignmentLocked(a) >= 0;
+  }
+  for (size_t i = 0; ok && i < values.size(); ++i) {
+    ok = SetConfigLocked(profile, values[i].first, values[i].second);
+  }
+  return Finish(transaction, ok);
 }
 
 // -------------------------------------------------------------------- macros
@@ -160,17 +183,17 @@ int ConfigStore::InsertMacroLocked(const std::string& name, int play_type, int p
 }
 
 int ConfigStore::CreateMacro(const std::string& name) {
-  Guard guard(lock_);
+  auto guard = Enter();
   return InsertMacroLocked(name, 0, 1, 1, 0);
 }
 
 int ConfigStore::InsertMacro(const Macro& m) {
-  Guard guard(lock_);
+  auto guard = Enter();
   return InsertMacroLocked(m.name, m.play_type, m.play_times, m.delay_type, m.delay_time);
 }
 
 bool ConfigStore::SetMacroName(int macro_id, const std::string& name) {
-  Guard guard(lock_);
+  auto guard = Enter();
   SQLiteStatement stmt;
   db_.Prepare(stmt, "UPDATE t_macro_data SET name = ? WHERE macro_id = ?");
   stmt.BindText(1, name);
@@ -179,7 +202,7 @@ bool ConfigStore::SetMacroName(int macro_id, const std::string& name) {
 }
 
 bool ConfigStore::UpdateMacro(const Macro& m) {
-  Guard guard(lock_);
+  auto guard = Enter();
   SQLiteStatement stmt;
   db_.Prepare(stmt,
               "UPDATE t_macro_data SET name = ?, play_type = ?, play_times = ?, delay_type = "
@@ -194,7 +217,7 @@ bool ConfigStore::UpdateMacro(const Macro& m) {
 }
 
 bool ConfigStore::GetMacro(int macro_id, Macro& macro) {
-  Guard guard(lock_);
+  auto guard = Enter();
   SQLiteStatement stmt;
   db_.Prepare(stmt, "SELECT * FROM t_macro_data WHERE macro_id = ?");
   stmt.BindInt(1, macro_id);
@@ -204,19 +227,24 @@ bool ConfigStore::GetMacro(int macro_id, Macro& macro) {
 }
 
 int ConfigStore::ListMacros(std::vector<Macro>& macros) {
-  Guard guard(lock_);
+  auto guard = Enter();
   macros.clear();
   SQLiteStatement stmt;
   db_.Prepare(stmt, "SELECT * FROM t_macro_data");
-  while (stmt.Step() == kSqliteRow) ReadMacro(stmt, macros.emplace_back());
+  int rc;
+  while ((rc = stmt.Step()) == kSqliteRow) ReadMacro(stmt, macros.emplace_back());
+  // A macro's place in the list is its number in the mouse: a list cut short by a failed read
+  // must not pass for the whole.
+  if (rc != kSqliteDone) macros.clear();
   return static_cast<int>(macros.size());
 }
 
 bool ConfigStore::RemoveMacro(int macro_id) {
-  Guard guard(lock_);
+  auto guard = Enter();
   // Items without their macro would never be reached again; the macro and
   // its items go together or both stay.
   SQLiteAutoTransaction transaction(&db_);
+  if (!Began(transaction)) return false;
   const bool ok = ExecuteWrite("DELETE FROM t_macro_data WHERE macro_id = ?", macro_id) &&
                   ExecuteWrite("DELETE FROM t_macrorecord WHERE macro_id = ?", macro_id);
   return Finish(transaction, ok);
@@ -235,16 +263,17 @@ bool ConfigStore::InsertMacroRecordLocked(const MacroRecord& r, int macro_id) {
 }
 
 int ConfigStore::AddMacroRecord(const MacroRecord& record) {
-  Guard guard(lock_);
+  auto guard = Enter();
   if (!InsertMacroRecordLocked(record, record.macro_id)) return 0;
   return static_cast<int>(db_.LastInsertRowId());
 }
 
 bool ConfigStore::AddMacroRecords(const std::vector<MacroRecord>& records) {
-  Guard guard(lock_);
+  auto guard = Enter();
   // One BEGIN/END pair for the whole macro; a macro half stored would play
   // differently from the one the user saved, so a failure undoes it all.
   SQLiteAutoTransaction transaction(&db_);
+  if (!Began(transaction)) return false;
   bool ok = true;
   for (const MacroRecord& record : records) {
     if (!InsertMacroRecordLocked(record, record.macro_id)) {
@@ -256,8 +285,9 @@ bool ConfigStore::AddMacroRecords(const std::vector<MacroRecord>& records) {
 }
 
 bool ConfigStore::ReplaceMacroRecords(int macro_id, const std::vector<MacroRecord>& records) {
-  Guard guard(lock_);
+  auto guard = Enter();
   SQLiteAutoTransaction transaction(&db_);
+  if (!Began(transaction)) return false;
   bool ok = ExecuteWrite("DELETE FROM t_macrorecord WHERE macro_id = ?", macro_id);
   for (size_t i = 0; ok && i < records.size(); ++i) {
     ok = InsertMacroRecordLocked(records[i], macro_id);
@@ -266,17 +296,19 @@ bool ConfigStore::ReplaceMacroRecords(int macro_id, const std::vector<MacroRecor
 }
 
 int ConfigStore::ListMacroRecords(int macro_id, std::vector<MacroRecord>& records) {
-  Guard guard(lock_);
+  auto guard = Enter();
   records.clear();
   SQLiteStatement stmt;
   db_.Prepare(stmt, "SELECT * FROM t_macrorecord WHERE macro_id = ? ORDER BY record_index ASC");
   stmt.BindInt(1, macro_id);
-  while (stmt.Step() == kSqliteRow) ReadMacroRecord(stmt, records.emplace_back());
+  int rc;
+  while ((rc = stmt.Step()) == kSqliteRow) ReadMacroRecord(stmt, records.emplace_back());
+  if (rc != kSqliteDone) records.clear();  // half a macro plays differently
   return static_cast<int>(records.size());
 }
 
 bool ConfigStore::DeleteMacroRecords(int macro_id) {
-  Guard guard(lock_);
+  auto guard = Enter();
   return ExecuteWrite("DELETE FROM t_macrorecord WHERE macro_id = ?", macro_id);
 }
 

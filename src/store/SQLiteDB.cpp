@@ -4,7 +4,8 @@
 
 namespace zq {
 
-static_assert(kSqliteOk == SQLITE_OK && kSqliteMisuse == SQLITE_MISUSE &&
+static_assert(kSqliteOk == SQLITE_OK && kSqliteError == SQLITE_ERROR && kSqliteMisuse == SQLITE_MISUSE &&
+              kSqliteCorrupt == SQLITE_CORRUPT && kSqliteNotADatabase == SQLITE_NOTADB &&
               kSqliteRow == SQLITE_ROW && kSqliteDone == SQLITE_DONE);
 static_assert(kOpenExisting == (SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX) &&
               kOpenExisting == 65538);
@@ -21,6 +22,7 @@ SQLiteDB::~SQLiteDB() {
   // goes away with it instead of leaking.
   sqlite3_close_v2(db_);
   db_ = nullptr;
+  wal_ = false;
 }
 
 bool SQLiteDB::Open(const std::string& path, int flags) {
@@ -35,17 +37,43 @@ bool SQLiteDB::Open(const std::string& path, int flags) {
     return false;
   }
   db_ = db;
-  sqlite3_exec(db_, "PRAGMA synchronous = OFF; ", nullptr, nullptr, nullptr);
+  wal_ = false;
+  // Until the file is known to take the log (UseWriteAheadLog), a rollback journal is only safe
+  // from power cuts with full syncs. The pragma touches no file.
+  sqlite3_exec(db_, "PRAGMA synchronous = FULL; ", nullptr, nullptr, nullptr);
   // Another process reading the file (a backup, the sqlite3 shell) holds its lock for a moment;
   // waiting that moment out keeps a setting from being dropped with "database is locked".
   sqlite3_busy_timeout(db_, kBusyTimeoutMs);
   return true;
 }
 
+bool SQLiteDB::UseWriteAheadLog() {
+  if (!db_) return false;
+  if (wal_) return true;
+  sqlite3_stmt* stmt = nullptr;
+  if (sqlite3_prepare_v2(db_, "PRAGMA journal_mode = WAL", -1, &stmt, nullptr) == SQLITE_OK &&
+      sqlite3_step(stmt) == SQLITE_ROW) {
+    const auto* mode = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+    wal_ = mode != nullptr && sqlite3_stricmp(mode, "wal") == 0;
+  }
+  sqlite3_finalize(stmt);
+  // NORMAL syncs the log only when it is copied into the file: a commit no longer waits for the
+  // disk, and the log's checksums let SQLite drop a half-written tail after a power cut.
+  if (wal_) sqlite3_exec(db_, "PRAGMA synchronous = NORMAL; ", nullptr, nullptr, nullptr);
+  return wal_;
+}
+
+bool SQLiteDB::IsReadOnly() const { return db_ && sqlite3_db_readonly(db_, "main") == 1; }
+
+void SQLiteDB::SetBusyTimeout(int milliseconds) {
+  if (db_) sqlite3_busy_timeout(db_, milliseconds);
+}
+
 bool SQLiteDB::Close() {
   if (!db_) return true;
   if (sqlite3_close(db_) != SQLITE_OK) return false;
   db_ = nullptr;
+  wal_ = false;
   return true;
 }
 
@@ -113,7 +141,7 @@ int SQLiteStatement::Finalize() {
 
 SQLiteAutoTransaction::SQLiteAutoTransaction(SQLiteDB* db) : db_(db) {
   if (!db_) return;
-  if (db_->IsOpen()) db_->Execute("BEGIN");
+  if (db_->IsOpen()) db_->Execute("BEGIN IMMEDIATE");
   active_ = true;
 }
 
@@ -126,7 +154,7 @@ bool SQLiteAutoTransaction::Begin() {
   if (!db_ || active_) return false;
   active_ = true;
   if (!db_->IsOpen()) return false;
-  return db_->Execute("BEGIN") == SQLITE_OK;
+  return db_->Execute("BEGIN IMMEDIATE") == SQLITE_OK;
 }
 
 bool SQLiteAutoTransaction::Commit() {

@@ -15,6 +15,9 @@ namespace zq {
 
 // SQLite result codes the store looks at (same values as in sqlite3.h).
 inline constexpr int kSqliteOk = 0;
+inline constexpr int kSqliteError = 1;
+inline constexpr int kSqliteCorrupt = 11;
+inline constexpr int kSqliteNotADatabase = 26;
 inline constexpr int kSqliteMisuse = 21;
 inline constexpr int kSqliteRow = 100;
 inline constexpr int kSqliteDone = 101;
@@ -30,7 +33,9 @@ inline bool StepSucceeded(int rc) {
 
 class SQLiteStatement;
 
-// How long a statement waits for another process's lock on the file before it fails.
+// How long a statement waits for another process's lock on the file before it fails: long
+// enough to outlast a backup or another program's short transaction, short enough that a change
+// made on the UI thread never freezes the window for long.
 inline constexpr int kBusyTimeoutMs = 2000;
 
 class SQLiteDB {
@@ -41,9 +46,23 @@ class SQLiteDB {
   SQLiteDB& operator=(const SQLiteDB&) = delete;
 
   // Opens (or, with kOpenOrCreate, creates) the file at a UTF-8 path. An
-  // open connection is closed first. "PRAGMA synchronous = OFF; " follows
-  // every successful open: small writes then never wait for the disk.
+  // open connection is closed first. The connection starts with full syncs,
+  // which keep a rollback journal safe from power cuts; UseWriteAheadLog
+  // switches to the cheaper and equally safe log once the file is known to
+  // be a database.
   bool Open(const std::string& path, int flags);
+  // Puts the file in write-ahead-log mode with synchronous NORMAL: a commit
+  // is one append to the log and survives a crash of the process; a power cut
+  // may lose the last commits but never leaves the file inconsistent. True
+  // when the log is in use. Where it cannot be (a read-only file, another
+  // process holding the file, a file system without shared memory) the
+  // rollback journal with full syncs stays, and a later call tries again.
+  bool UseWriteAheadLog();
+  bool IsWriteAheadLog() const { return wal_; }
+  // True when SQLite opened the file for reading only (its permissions).
+  bool IsReadOnly() const;
+  // How long statements wait for another process's lock; 0 fails at once.
+  void SetBusyTimeout(int milliseconds);
   // False, keeping the handle, when SQLite refuses (a statement is still
   // open); true when there was nothing to close.
   bool Close();
@@ -66,6 +85,7 @@ class SQLiteDB {
 
  private:
   sqlite3* db_ = nullptr;
+  bool wal_ = false;
 };
 
 class SQLiteStatement {
@@ -99,6 +119,11 @@ class SQLiteStatement {
 // BEGIN on construction, END (commit) on destruction while active. Rollback
 // is there for operations that must leave the table as it was when a later
 // statement of theirs fails.
+//
+// Every transaction of the store writes, so BEGIN takes the write lock at
+// once (IMMEDIATE): waiting for another process happens there, under the busy
+// timeout, instead of in the middle of the work, where SQLite could only
+// answer "busy" without waiting.
 class SQLiteAutoTransaction {
  public:
   explicit SQLiteAutoTransaction(SQLiteDB* db);

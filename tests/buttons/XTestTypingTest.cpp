@@ -18,58 +18,15 @@
 
 #include "buttons/XTestKeystrokeSink.h"
 #include "platform/Log.h"
+#include "platform/PrivateXServer.h"
 #include "platform/TempDir.h"
 #include "platform/Text.h"
 
 namespace zq {
 namespace {
 
-bool HaveXvfb() { return access("/usr/bin/Xvfb", X_OK) == 0; }
-
-// Starts Xvfb on a free display number and stops it again.
-class PrivateXServer {
- public:
-  PrivateXServer() {
-    int fds[2];
-    if (pipe(fds) != 0) return;
-    pid_ = fork();
-    if (pid_ == 0) {
-      close(fds[0]);
-      const std::string fd = std::to_string(fds[1]);
-      const int devnull = open("/dev/null", O_WRONLY);
-      if (devnull >= 0) {
-        dup2(devnull, 1);
-        dup2(devnull, 2);
-      }
-      // -noreset: the server would otherwise reset, refusing connections for
-      // a moment, each time its last client leaves.
-      execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-noreset",
-            "-screen", "0", "320x240x24", static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(fds[1]);
-    std::string number;
-    pollfd p{fds[0], POLLIN, 0};
-    while (pid_ > 0 && poll(&p, 1, 15000) > 0) {
-      char c;
-      if (read(fds[0], &c, 1) != 1 || c == '\n') break;
-      number += c;
-    }
-    close(fds[0]);
-    if (!number.empty()) name_ = ":" + number;
-  }
-  ~PrivateXServer() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-  const std::string& name() const { return name_; }
-
- private:
-  pid_t pid_ = -1;
-  std::string name_;
-};
+using test::HaveXvfb;
+using test::PrivateXServer;
 
 // A plain window that takes the focus and collects the characters of its
 // key presses. Each key is translated as soon as it arrives, from the

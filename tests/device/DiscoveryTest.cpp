@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "../platform/TempDir.h"
 #include "TestRig.h"
 #include "device/DeviceDiscovery.h"
@@ -22,6 +24,7 @@ struct RecordingEffects : DiscoveryEffects {
   void SetMessage(int key) override { message = key; }
   void QueueTask(int code) override { tasks.Push(code); }
   void OpenSettingsDatabase(const std::string& attr) override { databases.push_back(attr); }
+  void ShowAccessDenied(const std::vector<std::string>& paths) override { denied = paths; }
 
   int status = -1;
   bool tabs_enabled = true;
@@ -30,6 +33,7 @@ struct RecordingEffects : DiscoveryEffects {
   int message = -1;
   std::vector<std::pair<int, int>> battery;
   std::vector<std::string> databases;
+  std::vector<std::string> denied;
   TaskQueue tasks;
 };
 
@@ -162,6 +166,46 @@ INSTANTIATE_TEST_SUITE_P(
       }
       return name;
     });
+
+TEST_F(Discovery, AMouseThatMayNotBeOpenedIsNamedRatherThanMissing) {
+  for (SimMode mode : {SimMode::Cable, SimMode::Receiver}) {
+    SCOPED_TRACE(static_cast<int>(mode));
+    mouse_->Unplug();
+    mouse_->SetMode(mode);
+    mouse_->SetAccessDenied(true);
+    Start();
+    // Unplugged, it is simply not there.
+    EXPECT_EQ(effects_.status, kTextNoDevice);
+    EXPECT_TRUE(effects_.denied.empty());
+
+    mouse_->Plug();
+    discovery_.RefreshDevices();
+    EXPECT_EQ(effects_.status, kTextNoAccess);
+    EXPECT_TRUE(effects_.no_device);
+    EXPECT_FALSE(effects_.tabs_enabled);
+    EXPECT_FALSE(discovery_.DevicePresent());
+    EXPECT_FALSE(discovery_.MouseOnline());
+    // Only the interfaces the program talks through count, each path once.
+    ASSERT_FALSE(effects_.denied.empty());
+    std::vector<std::string> commandPaths;
+    for (const HidDeviceInfo& info : mouse_->Interfaces()) {
+      const bool talks = (info.usage_page == 0xFF01 && info.usage == 0x10) ||
+                         (info.usage_page == 0xFF0A && info.usage == 0x01);
+      if (talks && std::find(commandPaths.begin(), commandPaths.end(), info.path) ==
+                       commandPaths.end()) {
+        commandPaths.push_back(info.path);
+      }
+    }
+    EXPECT_EQ(effects_.denied, commandPaths);
+
+    // Given access (the rule applied), the next refresh finds the mouse.
+    mouse_->SetAccessDenied(false);
+    discovery_.RefreshDevices();
+    EXPECT_EQ(effects_.status, mode == SimMode::Cable ? kTextCable : kTextReceiver);
+    EXPECT_TRUE(effects_.denied.empty());
+    EXPECT_TRUE(discovery_.DevicePresent());
+  }
+}
 
 TEST_F(Discovery, OtherDeviceTypeContributesNothing) {
   mouse_->Plug();

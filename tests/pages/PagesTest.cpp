@@ -261,15 +261,15 @@ TEST_F(PagesTest, ListsHoldTheFunctionEntriesAndStartAtTheDefaults) {
   FillButtonLists(dlg_);
   RefreshButtonsPage(dlg_, store_, 1);
 
-  const int types[] = {1, 2, 3, 5, 6, 7, 8, 15, 16, 17, 19, 20, 21, 22, 23, 24, 25, 26};
-  const int texts[] = {121, 123, 122, 124, 125, 127, 128, 150, 151,
-                       152, 153, 154, 155, 160, 161, 162, 163, 164};
+  const int types[] = {1, 2, 3, 5, 6, 7, 8, 15, 16, 17, 19, 20, 21, 22, 23, 24, 25, 26, 27};
+  const int texts[] = {121, 123, 122, 124, 125, 127, 128, 150, 151, 152,
+                       153, 154, 155, 160, 161, 162, 163, 164, 165};
   for (int n = 0; n < 7; ++n) {
     const PositionView& p = kPositions[n];
     SCOPED_TRACE("list " + std::to_string(p.list_id));
     ui::MComboBox& list = Combo(p.list_id);
-    ASSERT_EQ(list.GetItemCount(), 18);
-    for (int i = 0; i < 18; ++i) {
+    ASSERT_EQ(list.GetItemCount(), 19);
+    for (int i = 0; i < 19; ++i) {
       EXPECT_EQ(list.GetItemData(i), types[i]) << "entry " << i;
       EXPECT_EQ(list.GetItemText(i), Lan(texts[i])) << "entry " << i;
     }
@@ -281,7 +281,7 @@ TEST_F(PagesTest, ListsHoldTheFunctionEntriesAndStartAtTheDefaults) {
 
   // A second fill (a language change) replaces the entries instead of adding to them.
   FillButtonLists(dlg_);
-  EXPECT_EQ(Combo(ids::kWheelDownList).GetItemCount(), 18);
+  EXPECT_EQ(Combo(ids::kWheelDownList).GetItemCount(), 19);
 }
 
 TEST_F(PagesTest, StoredAssignmentsShowInTheirListsAndOnThePicture) {
@@ -301,8 +301,10 @@ TEST_F(PagesTest, StoredAssignmentsShowInTheirListsAndOnThePicture) {
       {3, 22, 4, 1, "Ctrl + A", "Ctrl + A", 22},
       {4, 26, 11, 0, "31", Lan(31), 26},
       {8, 23, macro, 0, "Reload", "Reload", 23},
-      // No list entry for emoji: the default entry stays, its text says what the button does.
-      {7, 27, 5, 0, "表情符号", "表情符号", 7},
+      {7, 27, 5, 0, "表情符号", "表情符号", 27},
+      // A function only the mouse reports has no entry: the default entry stays, and its text
+      // says what the button does.
+      {5, 9, 1, 0, "90", Lan(90), 6},
   };
   const int p = 4;
   for (const Row& r : rows) {

@@ -208,6 +208,25 @@ TEST_F(QtViewTest, KeyboardInputInARealEditGivesTheEditEventsInOrder) {
   EXPECT_EQ(dlg.events, (std::vector<std::pair<int, int>>{{85, 30}, {85, 26}, {85, 26}, {85, 29}, {88, 2}}));
 }
 
+TEST_F(QtViewTest, ADialogWithoutInputMethodHasEditsNoInputMethodComposesFor) {
+  for (bool enabled : {true, false}) {
+    EditDialog dlg;
+    dlg.Create(nullptr, "Edit", 0, 0, {0, 0, 300, 140});
+    dlg.SetInputMethodEnabled(enabled);
+    bool attribute = !enabled;
+    QTimer::singleShot(0, [&] {
+      QWidget* view = host.ViewOf(dlg);
+      ASSERT_NE(view, nullptr);
+      auto* line = view->findChild<QLineEdit*>();
+      ASSERT_NE(line, nullptr);
+      attribute = line->testAttribute(Qt::WA_InputMethodEnabled);
+      dlg.DoOK();
+    });
+    dlg.ShowModal(1);
+    EXPECT_EQ(attribute, enabled);
+  }
+}
+
 // Every control class on one page, drawn by the real view: each must draw something, and the
 // screenshot shows how they look together before the page artwork exists.
 class Gallery : public ui::MDialog {

@@ -20,6 +20,7 @@
 #include "platform/Localization.h"
 #include "platform/Paths.h"
 #include "platform/Registry.h"
+#include "platform/TrayIcon.h"
 #include "shell/DeviceMainDlg.h"
 #include "shell/toolkit/ScriptedModalHost.h"
 #include "buttons/RecordingKeystrokeSink.h"
@@ -129,9 +130,10 @@ class MainWindowRig {
                           {},
                           false,
                           &keystrokes};
-    services.liveInput = &input;
+    services.liveInput = otherInput != nullptr ? otherInput : &input;
     services.fileDialogs = &files;
     services.pointerSettings = pointerSettings;
+    services.tray = tray;
     dialog = std::make_unique<DeviceMainDlg>(std::move(services));
     dialog->Create(nullptr, kAppName, 0x96000000, 0, {0, 0, kMainWidth, kMainHeight});
     dialog->OnInitDialog();
@@ -189,11 +191,15 @@ class MainWindowRig {
   RecordingKeystrokeSink keystrokes{clock};
   // The user's keys and mouse for the captures, and the answers to the file dialogs.
   ScriptedLiveInput input;
+  // Live input other than `input` for the window (set before Start); null: `input`.
+  LiveInput* otherInput = nullptr;
   ScriptedFileDialogs files;
   std::vector<int> exits;
   RecordingDevice* device = nullptr;
   // The desktop pointer settings the window uses; null: none.
   PointerSettings* pointerSettings = nullptr;
+  // The notification area the window uses; null: none.
+  TrayIcon* tray = nullptr;
   std::unique_ptr<DeviceMainDlg> dialog;
 };
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <iterator>
 
 #include "MainWindowRig.h"
 #include "platform/Paths.h"
@@ -478,12 +479,40 @@ TEST_F(MainWindow, EveryExitStopsTheWorkerAndEndsWithZero) {
   EXPECT_FALSE(rig.dialog->Worker().IsThreadAlive());
 }
 
-TEST_F(MainWindow, ProfileFileRequestsAreAnsweredWithoutEffect) {
+TEST_F(MainWindow, ProfileFileRequestsCancelledInTheirDialogsHaveNoEffect) {
   rig.Start();
   EXPECT_EQ(rig.dialog->OnWindowMessage(kMsgProfileFile, 1, 0), 1);
   EXPECT_EQ(rig.dialog->OnWindowMessage(kMsgProfileFile, 2, 3), 1);
+  // Unknown requests are answered and do nothing.
+  EXPECT_EQ(rig.dialog->OnWindowMessage(kMsgProfileFile, 3, 0), 1);
+  EXPECT_EQ(rig.dialog->OnWindowMessage(kMsgProfileFile, 2, 9), 1);
+  EXPECT_EQ(rig.files.Calls().size(), 2u);
   EXPECT_TRUE(rig.dialog->Worker().PendingTasks().empty());
   EXPECT_EQ(rig.host.Dialogs().size(), 0u);
+}
+
+// A settings file that is no database keeps the store from working for the whole run: the
+// window says so once, however often the file is found unusable, and leaves the file alone.
+TEST_F(MainWindow, UnusableSettingsFileIsToldOnceAndLeftAlone) {
+  const std::string path = ConfigStore::DatabasePathFor(rig.DataFolder(), "Q57");
+  const std::string junk = "these are not the settings\n";
+  std::ofstream(path, std::ios::binary) << junk;
+  rig.Start();
+  EXPECT_FALSE(rig.store.IsOpened());
+  EXPECT_EQ(Count("MessageBox"), 1u);
+  EXPECT_EQ(LastBox(), std::make_pair(rig.Text(676), rig.Text(690)));
+
+  rig.dialog->Discovery().LoadCatalogue(MainWindowRig::ProgramFolder());  // opens again
+  rig.Settle();
+  EXPECT_EQ(Count("MessageBox"), 1u);
+  std::ifstream in(path, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), junk);
+}
+
+TEST_F(MainWindow, UsableSettingsFileShowsNoNotice) {
+  rig.Start();
+  EXPECT_TRUE(rig.store.IsOpened());
+  EXPECT_EQ(Count("MessageBox"), 0u);
 }
 
 TEST_F(MainWindow, WorkerThreadRunsTheInitialReadOnItsOwn) {

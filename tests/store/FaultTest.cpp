@@ -67,6 +67,21 @@ TEST(StoreOpenFailure, UnusablePathsFailSoftlyAndStayUntouched) {
          std::ofstream(path, std::ios::binary) << "not a database\n" << garbage;
        },
        true},
+      {"database with a damaged page",
+       [](const std::string& folder, const std::string& path) {
+         CreateFolderChain(folder + "db");
+         {
+           ConfigStore store;
+           store.OpenDatabase(folder, "Q57");
+           store.AddProfile("800", "");
+         }
+         // Page 2 onwards is table content; the header on page 1 stays intact, so only reading
+         // the pages shows the damage.
+         std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
+         file.seekp(4096 + 16);
+         file << std::string(2000, '\xa5');
+       },
+       true},
       {"missing db folder", [](const std::string&, const std::string&) {}, false},
       {"folder at the file's path",
        [](const std::string&, const std::string& path) { CreateFolderChain(path); }, true},
@@ -83,7 +98,7 @@ TEST(StoreOpenFailure, UnusablePathsFailSoftlyAndStayUntouched) {
     ExpectEverythingFailsSoftly(store);
     EXPECT_EQ(FileExists(path), c.file_expected);
     EXPECT_EQ(test::ReadBytes(path), before);
-    EXPECT_FALSE(FileExists(path + "-journal"));
+    for (const char* suffix : {"-journal", "-wal", "-shm"}) EXPECT_FALSE(FileExists(path + suffix));
   }
 }
 

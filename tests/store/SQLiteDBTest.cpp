@@ -58,11 +58,25 @@ class SQLiteFile : public ::testing::Test {
   SQLiteDB db_;
 };
 
-TEST_F(SQLiteFile, OpenTurnsSynchronousOff) {
-  SQLiteStatement stmt;
-  db_.Prepare(stmt, "PRAGMA synchronous");
-  ASSERT_EQ(stmt.Step(), kSqliteRow);
-  EXPECT_EQ(stmt.ColumnInt(0), 0);
+// A rollback journal is only safe from power cuts with full syncs; the log is as safe with
+// NORMAL, and the file itself records that it now uses the log.
+TEST_F(SQLiteFile, SyncModeFollowsTheJournal) {
+  auto pragma = [&](const char* sql) {
+    SQLiteStatement stmt;
+    db_.Prepare(stmt, sql);
+    return stmt.Step() == kSqliteRow ? stmt.ColumnString(0) : std::string("error");
+  };
+  EXPECT_EQ(pragma("PRAGMA synchronous"), "2");
+  EXPECT_EQ(pragma("PRAGMA journal_mode"), "delete");
+  EXPECT_FALSE(db_.IsWriteAheadLog());
+  ASSERT_TRUE(db_.UseWriteAheadLog());
+  EXPECT_EQ(pragma("PRAGMA synchronous"), "1");
+  EXPECT_EQ(Query(path_, "PRAGMA journal_mode"), test::Rows{{"wal"}});
+  // A connection opened later finds the log already in use.
+  ASSERT_TRUE(db_.Open(path_, kOpenExisting));
+  EXPECT_EQ(pragma("PRAGMA journal_mode"), "wal");
+  EXPECT_TRUE(db_.UseWriteAheadLog());
+  EXPECT_EQ(pragma("PRAGMA synchronous"), "1");
 }
 
 TEST_F(SQLiteFile, ColumnsAndRowIds) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <fstream>
 #include <sstream>
 
@@ -44,7 +46,7 @@ TEST_F(AutostartTest, OnWritesOneEntryOffRemovesIt) {
             "Version=1.0\n"
             "Name=Zintor Q57 mouse\n"
             "Comment=Settings of the Zintor Q57 gaming mouse\n"
-            "Exec=\"/opt/zintor q57/zintor-q57-mouse\"\n"
+            "Exec=\"/opt/zintor q57/zintor-q57-mouse\" -hide\n"
             "Terminal=false\n"
             "X-GNOME-Autostart-enabled=true\n"
             "X-Zintor-Q57-Mouse-Autostart=true\n");
@@ -98,6 +100,28 @@ TEST_F(AutostartTest, FailuresAreReportedNotThrown) {
   EXPECT_FALSE(Autostart().IsOn());
   EXPECT_FALSE(Autostart().TurnOn());
   EXPECT_FALSE(Autostart().TurnOff());
+}
+
+TEST(LauncherPath, TheInstalledLinkWhenItLeadsToThisProgram) {
+  test::TempDir dir;
+  const std::string prefix = dir / "usr";
+  const std::string folder = prefix + "/lib/zintor-q57-mouse/";
+  ASSERT_TRUE(CreateFolderChain(folder));
+  ASSERT_TRUE(CreateFolderChain(prefix + "/bin"));
+  WriteFile(folder + "zintor-q57-mouse", "");
+  WriteFile(dir / "other", "");
+  const std::string link = prefix + "/bin/zintor-q57-mouse";
+
+  // No link (a copied tree), a link to something else, then the package's link.
+  EXPECT_EQ(LauncherPath(folder), folder + "zintor-q57-mouse");
+  ASSERT_EQ(::symlink((dir / "other").c_str(), link.c_str()), 0);
+  EXPECT_EQ(LauncherPath(folder), folder + "zintor-q57-mouse");
+  ASSERT_EQ(::unlink(link.c_str()), 0);
+  ASSERT_EQ(::symlink("../lib/zintor-q57-mouse/zintor-q57-mouse", link.c_str()), 0);
+  EXPECT_EQ(LauncherPath(folder), link);
+  EXPECT_EQ(LauncherPath(prefix + "/lib/zintor-q57-mouse"), link);
+  // A build tree keeps the program's own path.
+  EXPECT_EQ(LauncherPath("/home/me/zq/build/asan/bin/"), "/home/me/zq/build/asan/bin/zintor-q57-mouse");
 }
 
 TEST(QuoteExecArgument, EscapesWhatTheDesktopEntryFormatReserves) {

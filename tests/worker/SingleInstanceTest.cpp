@@ -247,6 +247,89 @@ TEST_F(SingleInstanceTest, GarbageOnTheSocketIsIgnored) {
   EXPECT_EQ(inbox.WaitFor(1).size(), 1u);
 }
 
+int ConnectTo(const SingleInstance& instance) {
+  int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  std::strncpy(addr.sun_path, instance.SocketPath().c_str(), sizeof(addr.sun_path) - 1);
+  if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) != 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+class CommandInstance : public SingleInstanceTest {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(first.TryClaim(), SingleInstance::Claim::kFirst);
+    first.SetCommandHandler([this](const std::vector<std::string>& words) {
+      std::lock_guard<std::mutex> lock(mutex);
+      seen.push_back(words);
+      return CommandReply{3, "out\n", "err: " + words.back() + "\n"};
+    });
+    ASSERT_TRUE(first.StartListening(inbox.Handler()));
+    ASSERT_EQ(second.TryClaim(), SingleInstance::Claim::kOtherRunning);
+  }
+  std::vector<std::vector<std::string>> Seen() {
+    std::lock_guard<std::mutex> lock(mutex);
+    return seen;
+  }
+
+  SingleInstance first{dir.path(), kName};
+  SingleInstance second{dir.path(), kName};
+  Inbox inbox;
+  std::mutex mutex;
+  std::vector<std::vector<std::string>> seen;
+};
+
+TEST_F(CommandInstance, CommandsCarryTheirWordsExactlyAndGetTheirReply) {
+  const std::vector<std::string> words = {"/home/u", "--", "set", "", "na\xC3\xAFve value", "-5"};
+  const std::optional<CommandReply> reply = second.SendCommand(words, 20000);
+  ASSERT_TRUE(reply);
+  EXPECT_EQ(*reply, (CommandReply{3, "out\n", "err: -5\n"}));
+  EXPECT_EQ(Seen(), std::vector<std::vector<std::string>>{words});
+  EXPECT_EQ(second.AskRole(), std::optional<std::string>("window"));
+  EXPECT_EQ(DecodeCommandReply("exit 0 5 0\nabc"), std::nullopt);  // cut short
+}
+
+TEST_F(CommandInstance, OversizedAndStalledRequestsDoNotHoldTheListener) {
+  const int oversized = ConnectTo(first);
+  ASSERT_GE(oversized, 0);
+  const std::string big = "command " + std::to_string(kMaxCommandBytes + 1) + "\n";
+  ASSERT_EQ(send(oversized, big.data(), big.size(), MSG_NOSIGNAL), static_cast<ssize_t>(big.size()));
+  // A client that announces ten bytes, sends three and then nothing.
+  const int stalled = ConnectTo(first);
+  ASSERT_GE(stalled, 0);
+  const std::string part = "command 10\nabc";
+  ASSERT_EQ(send(stalled, part.data(), part.size(), MSG_NOSIGNAL), static_cast<ssize_t>(part.size()));
+
+  const std::optional<CommandReply> reply = second.SendCommand({"/", "--", "status"}, 20000);
+  ASSERT_TRUE(reply);
+  EXPECT_EQ(reply->code, 3);
+  EXPECT_EQ(Seen(), (std::vector<std::vector<std::string>>{{"/", "--", "status"}}));
+  close(oversized);
+  close(stalled);
+}
+
+TEST_F(SingleInstanceTest, AStartWaitsForAHeadlessCommandInsteadOfHandingItselfOver) {
+  auto command = std::make_unique<SingleInstance>(dir.path(), kName);
+  ASSERT_EQ(command->TryClaim(), SingleInstance::Claim::kFirst);
+  command->SetRole("command");
+  Inbox inbox;
+  ASSERT_TRUE(command->StartListening(inbox.Handler()));
+  std::thread ends([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    command.reset();
+  });
+  SingleInstance window(dir.path(), kName);
+  const char* argv[] = {"zintor-q57-mouse"};
+  EXPECT_EQ(HandOverToRunningInstance(window, ParseStartOptions(1, argv)), std::nullopt);
+  ends.join();
+  EXPECT_EQ(window.TryClaim(), SingleInstance::Claim::kFirst);
+  EXPECT_TRUE(inbox.WaitFor(0).empty()) << "no raise went to the command";
+}
+
 TEST(SingleInstanceDefault, LivesInTheRuntimeFolderAndApartFromOtherUsersInTmp) {
   test::TempDir run;
   {

@@ -70,6 +70,12 @@ struct Picture {
 
 // The main window's pictures: frame, tabs, pages and controls.
 std::vector<Picture> WindowPictures();
+// The program's icon, and the same picture for the desktop: the hicolor theme's sizes and a
+// scalable SVG under <folder>/hicolor/, named <name>.png and <name>.svg. Returns the number of
+// files that could not be written.
+QImage AppIcon();
+QString AppIconSvg();
+int WriteDesktopIcons(const QString& folder, const QString& name);
 // The 109 emoji of the emoji picker, Emoji/wechat_emoji_00.png to _108.png.
 std::vector<Picture> EmojiPictures();
 

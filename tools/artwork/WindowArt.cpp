@@ -93,34 +93,6 @@ QImage Logo() {
   return img;
 }
 
-// The program's icon (window, task list): the logo's ring and "57" on a dark rounded tile, square
-// so that the desktop can scale it to any icon size.
-QImage AppIcon() {
-  const int size = 256;
-  QImage img = Canvas(size, size);
-  QPainter p(&img);
-  Smooth(p);
-  QLinearGradient back(0, 0, 0, size);
-  back.setColorAt(0, kNavyTop);
-  back.setColorAt(1, kNavyBottom);
-  p.setPen(QPen(kBorder, 6));
-  p.setBrush(back);
-  p.drawRoundedRect(QRectF(8, 8, size - 16, size - 16), 48, 48);
-  QLinearGradient g(0, 0, size, size);
-  g.setColorAt(0, kAccent);
-  g.setColorAt(1, QColor(0x5A, 0x8C, 0xFF));
-  p.setPen(QPen(QBrush(g), 18, Qt::SolidLine, Qt::RoundCap));
-  p.setBrush(Qt::NoBrush);
-  p.drawEllipse(QRectF(40, 40, 120, 120));
-  p.drawLine(QPointF(142, 142), QPointF(176, 176));
-  p.setPen(kWhite);
-  QFont f = ArtFont(84, QFont::Bold);
-  f.setItalic(true);
-  p.setFont(f);
-  p.drawText(QRectF(96, 120, 150, 120), Qt::AlignCenter, QStringLiteral("57"));
-  return img;
-}
-
 // --- Window buttons: four states of 72 x 64 (drawn into 36 x 32) ---
 QImage WindowButton(const std::function<void(QPainter&, const QRectF&, const QColor&)>& glyph,
                     bool danger) {

@@ -2,6 +2,7 @@
 // one small function in the table at the end; adding a picture is adding a row.
 //
 // Usage: zq-artwork <output folder>
+//        zq-artwork --desktop-icons <output folder> <icon name>
 
 #include <QDir>
 #include <QFileInfo>
@@ -15,6 +16,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "Art.h"
@@ -118,16 +120,41 @@ const std::vector<Animation>& Animations() {
   return animations;
 }
 
+// A picture without a single translucent pixel is written without an alpha channel: the file is
+// smaller and quicker to decode, and the view can tell from the file's header alone that the
+// picture hides whatever lies under it, so that nothing under it is drawn (or even loaded).
+QImage WithoutNeedlessAlpha(QImage img) {
+  if (!img.hasAlphaChannel()) return img;
+  const QImage argb = img.format() == QImage::Format_ARGB32_Premultiplied
+                          ? img
+                          : img.convertToFormat(QImage::Format_ARGB32);
+  for (int y = 0; y < argb.height(); ++y) {
+    const auto* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+    for (int x = 0; x < argb.width(); ++x) {
+      if (qAlpha(line[x]) != 255) return img;
+    }
+  }
+  return img.convertToFormat(QImage::Format_RGB32);
+}
+
 }  // namespace
 }  // namespace zq::artwork
 
 int main(int argc, char** argv) {
   using namespace zq::artwork;
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s <output folder>\n", argv[0]);
+  const bool desktopIcons = argc == 4 && std::string(argv[1]) == "--desktop-icons";
+  if (argc != 2 && !desktopIcons) {
+    std::fprintf(stderr, "usage: %s <output folder>\n       %s --desktop-icons <folder> <name>\n",
+                 argv[0], argv[0]);
     return 2;
   }
   QGuiApplication app(argc, argv);
+  if (desktopIcons) {
+    const int failed =
+        WriteDesktopIcons(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+    if (failed != 0) std::fprintf(stderr, "cannot write %d icon files\n", failed);
+    return failed == 0 ? 0 : 1;
+  }
   QDir out(QString::fromLocal8Bit(argv[1]));
   int failures = 0;
   auto target = [&](const char* file) {
@@ -136,7 +163,7 @@ int main(int argc, char** argv) {
     return path;
   };
   for (const Picture& pic : Pictures()) {
-    if (!pic.draw().save(target(pic.file), "PNG")) {
+    if (!WithoutNeedlessAlpha(pic.draw()).save(target(pic.file), "PNG")) {
       std::fprintf(stderr, "cannot write %s\n", pic.file);
       ++failures;
     }

@@ -27,47 +27,55 @@ DeviceWorker::DeviceWorker(WorkerDevice& device, WorkerWindow& window, Registry&
 // are.
 DeviceWorker::~DeviceWorker() { Join(); }
 
-void DeviceWorker::QueueTask(int code) {
+void DeviceWorker::QueueTask(int code) { QueueTask(code, {}); }
+
+void DeviceWorker::QueueTask(int code, TaskDone done) {
   std::lock_guard<std::mutex> lock(queue_mutex_);
-  queue_.push_back(code);
+  queue_.push_back({code, std::move(done)});
 }
 
 std::vector<int> DeviceWorker::PendingTasks() const {
   std::lock_guard<std::mutex> lock(queue_mutex_);
-  return {queue_.begin(), queue_.end()};
+  std::vector<int> codes;
+  for (const Queued& task : queue_) codes.push_back(task.code);
+  return codes;
 }
 
-std::optional<int> DeviceWorker::PopTask() {
+std::optional<DeviceWorker::Queued> DeviceWorker::PopTask() {
   std::lock_guard<std::mutex> lock(queue_mutex_);
   if (queue_.empty()) return std::nullopt;
-  int code = queue_.front();
+  Queued task = std::move(queue_.front());
   queue_.pop_front();
-  return code;
+  return task;
 }
 
 void DeviceWorker::Run() {
-  std::optional<int> code = PopTask();
-  if (!code) {
+  std::optional<Queued> task = PopTask();
+  if (!task) {
     if (device_.IsDevicePresent() && device_.PollNotification()) QueueTask(kTaskDpiLevel);
     return;
   }
+  const int code = task->code;
+  const bool report = !task->done;
+  TaskOutcome outcome = TaskOutcome::kDone;
   // Arrival and removal are how a device comes back, so they run without one.
-  if (*code == kTaskArrival || *code == kTaskRemoval) {
-    DeviceChanged(*code == kTaskArrival);
-    return;
+  if (code == kTaskArrival || code == kTaskRemoval) {
+    DeviceChanged(code == kTaskArrival);
+  } else if (!device_.IsDevicePresent()) {
+    DropTask(code, report);
+    outcome = TaskOutcome::kNoDevice;
+  } else if (!RunTask(code, report)) {
+    outcome = TaskOutcome::kNotAcknowledged;
   }
-  if (!device_.IsDevicePresent()) {
-    DropTask(*code);
-    return;
-  }
-  RunTask(*code);
+  if (task->done) task->done(outcome);
 }
 
-void DeviceWorker::DropTask(int code) {
+void DeviceWorker::DropTask(int code, bool report) {
   switch (code) {
     case kTaskApply:
     case kTaskRestoreDefaults:
       FinishTask();
+      if (!report) break;
       window_.PostMessage(kMsgTaskCompleted, 0,
                           code == kTaskApply ? kApplyIncomplete : kRestoreIncomplete);
       break;
@@ -83,7 +91,8 @@ void DeviceWorker::DropTask(int code) {
   }
 }
 
-void DeviceWorker::RunTask(int code) {
+bool DeviceWorker::RunTask(int code, bool report) {
+  bool ok = true;
   switch (code) {
     case kTaskInitialRead:
       InitialRead();
@@ -93,14 +102,13 @@ void DeviceWorker::RunTask(int code) {
       window_.ReloadPages();
       FinishTask();
       break;
-    case kTaskApply: {
-      bool ok = WriteAllToDevice(true);
+    case kTaskApply:
+      ok = WriteAllToDevice(true);
       FinishTask();
-      window_.PostMessage(kMsgTaskCompleted, 0, ok ? kApplyDone : kApplyIncomplete);
+      if (report) window_.PostMessage(kMsgTaskCompleted, 0, ok ? kApplyDone : kApplyIncomplete);
       break;
-    }
     case kTaskReadFromMouse:
-      ReadAllFromDevice();
+      ok = ReadAllFromDevice();
       window_.ReloadPages();
       FinishTask();
       break;
@@ -112,14 +120,15 @@ void DeviceWorker::RunTask(int code) {
       device_.WriteDpiLevel(window_.CurrentProfile());
       FinishTask();
       break;
-    case kTaskRestoreDefaults: {
-      bool ok = WriteAllToDevice(false);
+    case kTaskRestoreDefaults:
+      ok = WriteAllToDevice(false);
       window_.RestorePointerDefaults();
       window_.SelectFirstLightingMode();
       FinishTask();
-      window_.PostMessage(kMsgTaskCompleted, 0, ok ? kRestoreDone : kRestoreIncomplete);
+      if (report) {
+        window_.PostMessage(kMsgTaskCompleted, 0, ok ? kRestoreDone : kRestoreIncomplete);
+      }
       break;
-    }
     case kTaskFactoryReset:
       FactoryReset();
       break;
@@ -127,6 +136,7 @@ void DeviceWorker::RunTask(int code) {
       // Codes without a task are consumed without effect.
       break;
   }
+  return ok;
 }
 
 void DeviceWorker::InitialRead() {

@@ -17,6 +17,7 @@
 
 #include <atomic>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <vector>
@@ -29,8 +30,17 @@
 
 namespace zq {
 
+// How a task queued with a completion callback ended.
+enum class TaskOutcome {
+  kDone,             // ran, and the mouse acknowledged every exchange
+  kNotAcknowledged,  // ran, but some exchange failed
+  kNoDevice,         // dropped: no mouse was present
+};
+
 class DeviceWorker : public CThreadBasic {
  public:
+  using TaskDone = std::function<void(TaskOutcome)>;
+
   // Waits after a task before its completion message, and before a re-read
   // after an arrival (the interfaces need a moment to settle).
   static constexpr uint32_t kFinishWaitMs = 100;
@@ -45,6 +55,12 @@ class DeviceWorker : public CThreadBasic {
 
   // Any thread. Appends a code; the queue has no bound.
   void QueueTask(int code);
+  // Any thread. The same, for a caller that waits for the outcome (the command line): `done` is
+  // called on the worker once the task has run or was dropped. Apply and restore then post no
+  // completion message, since their caller reports the outcome itself rather than the window.
+  // Only apply (6), read (7) and restore (15) report an outcome of their own; other tasks
+  // report kDone once they ran.
+  void QueueTask(int code, TaskDone done);
   // A copy of the codes still waiting, oldest first.
   std::vector<int> PendingTasks() const;
 
@@ -60,11 +76,16 @@ class DeviceWorker : public CThreadBasic {
   void Run() override;
 
  private:
-  std::optional<int> PopTask();
-  void RunTask(int code);
+  struct Queued {
+    int code = 0;
+    TaskDone done;
+  };
+  std::optional<Queued> PopTask();
+  // True when every exchange of the task was acknowledged.
+  bool RunTask(int code, bool report);
   // Closes the wait dialog of a task whose device went away, and tells the
   // user that an apply or restore did not reach the mouse.
-  void DropTask(int code);
+  void DropTask(int code, bool report);
 
   void InitialRead();
   void DeviceChanged(bool arrival);
@@ -78,7 +99,7 @@ class DeviceWorker : public CThreadBasic {
   Registry& registry_;
 
   mutable std::mutex queue_mutex_;
-  std::deque<int> queue_;
+  std::deque<Queued> queue_;
   std::atomic<bool> initial_read_done_{false};
 };
 

@@ -41,6 +41,9 @@ constexpr int kHomeMouse = 52;
 constexpr int kHomeArea = 53;
 constexpr int kHomeHint = 54;
 constexpr int kHomeText2 = 56;
+// How to give the user access to a mouse that is present but may not be opened (hidden
+// otherwise). Outside the range of the window's original controls.
+constexpr int kHomeAccessHelp = 300;
 
 // --- Buttons page ---
 constexpr int kProfileCombo = 60;

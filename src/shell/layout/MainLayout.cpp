@@ -62,7 +62,7 @@ constexpr Color kPanelColor = 0xE61A2333;  // slightly translucent, so the backg
 // Controls that are placed but start hidden: their pages show them when they apply.
 bool StartsHidden(int id) {
   return id == ids::kRate2000 || id == ids::kRate4000 || id == ids::kRate8000 ||
-         (id >= ids::kItemKindLabel && id <= ids::kMoveYEdit);
+         (id >= ids::kItemKindLabel && id <= ids::kMoveYEdit) || id == ids::kHomeAccessHelp;
 }
 
 std::string Text(int key) { return LoadLanText(kLanSection, key); }
@@ -224,6 +224,7 @@ void BuildHome(Builder& b, MControl* page) {
   b.Make<ui::MPicture>(ids::kHomeMouse, page)->SetImage("device\\img_mouse.png");
   b.Label(ids::kHomeHint, page, 18, kTextColor, Align::Center);
   b.Label(ids::kHomeText2, page, 13, kDimColor, Align::Center);
+  b.Label(ids::kHomeAccessHelp, page, 14, kTextColor, Align::Left);
 }
 
 void BuildKeys(Builder& b, MControl* page) {
@@ -571,6 +572,8 @@ void PlaceHome(Placer& p) {
   p.Put(ids::kHomeMouse, 450, 196, 670, 576);
   p.Put(ids::kHomeHint, 260, 648, 860, 680, 18);
   p.Put(ids::kHomeText2, 260, 686, 860, 712, 13);
+  // Where the mouse's picture is, which gives way to it.
+  p.Put(ids::kHomeAccessHelp, 320, 200, 800, 636, 14);
 }
 
 // The callouts of the button map: position index, label corner (left, top).

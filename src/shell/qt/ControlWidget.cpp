@@ -116,6 +116,9 @@ void ControlWidget::SyncEdit() {
   syncing_ = true;
   EditRules rules = control_.GetEditRules();
   edit_->setReadOnly(rules.readOnly);
+  // Set after the read-only state, which sets it too.
+  edit_->setAttribute(Qt::WA_InputMethodEnabled,
+                      !rules.readOnly && Dialog().IsInputMethodEnabled());
   edit_->setMaxLength(rules.maxChars > 0 ? rules.maxChars : 32767);
   QString text = Q(control_.GetEditText());
   if (edit_->text() != text) edit_->setText(text);
@@ -163,6 +166,12 @@ void ControlWidget::Sync() {
     if (!run && movie_->state() == QMovie::Running) movie_->setPaused(true);
   }
   SyncEdit();
+  // A picture without alpha covers its whole rectangle: Qt then leaves out what lies under it,
+  // such as the first background under the second, which is neither drawn nor loaded.
+  if (auto* picture = dynamic_cast<MPicture*>(&control_)) {
+    const bool opaque = movie_ == nullptr && view_.Images().Opaque(picture->GetImage());
+    if (testAttribute(Qt::WA_OpaquePaintEvent) != opaque) setAttribute(Qt::WA_OpaquePaintEvent, opaque);
+  }
   if (isVisible() != visible) setVisible(visible);
   std::uint64_t revision = control_.Revision();
   if (revision != revision_) {
@@ -410,7 +419,7 @@ void ControlWidget::PaintText(QPainter& p, const QRect& r, MControlFont& c, cons
 }
 
 void ControlWidget::PaintPicture(QPainter& p, const std::string& file) {
-  const QPixmap& pix = view_.Images().Get(file);
+  const QPixmap pix = view_.Images().Scaled(file, rect().size() * devicePixelRatio());
   if (!pix.isNull()) p.drawPixmap(rect(), pix);
 }
 

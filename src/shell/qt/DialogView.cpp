@@ -97,6 +97,14 @@ void DialogView::ApplyWindow() {
     if (state == WindowState::Maximized) showMaximized();
     if (state == WindowState::Normal && (isMaximized() || isMinimized())) showNormal();
   }
+  const std::uint64_t bringToTop = dialog_.GetBringToTopSerial();
+  if (loop_ && bringToTop != appliedBringToTop_) {
+    appliedBringToTop_ = bringToTop;
+    if (isMinimized()) showNormal();
+    show();
+    raise();
+    activateWindow();
+  }
   applying_ = false;
 }
 

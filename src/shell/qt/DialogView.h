@@ -63,6 +63,7 @@ class DialogView : public QWidget {
   bool dragging_ = false;
   bool applying_ = false;
   WindowState appliedState_ = WindowState::Normal;
+  std::uint64_t appliedBringToTop_ = 0;
 };
 
 }  // namespace zq::ui

@@ -11,8 +11,10 @@ namespace {
 QString FilterText(const std::vector<FileFilter>& filters) {
   QStringList parts;
   for (const FileFilter& f : filters) {
-    parts << QString::fromStdString(f.description) + " (" + QString::fromStdString(f.pattern) +
-                 ")";
+    const QString description = QString::fromStdString(f.description);
+    const QString pattern = " (" + QString::fromStdString(f.pattern) + ")";
+    // A description that already names its pattern ("Profile (*.xml)") is shown as it is.
+    parts << (description.endsWith(pattern) ? description : description + pattern);
   }
   return parts.join(";;");
 }

@@ -232,6 +232,16 @@ bool MDialog::IsTopMost() const {
   return topmost_;
 }
 
+void MDialog::SetInputMethodEnabled(bool enabled) {
+  AssignLocked(mu_, inputMethod_, enabled);
+  NotifyModelChanged();
+}
+
+bool MDialog::IsInputMethodEnabled() const {
+  std::lock_guard lock(mu_);
+  return inputMethod_;
+}
+
 void MDialog::SetIcon(int resourceId) {
   AssignLocked(mu_, icon_, resourceId);
   NotifyModelChanged();
@@ -286,6 +296,22 @@ void MDialog::ShowWindow(int show) {
 bool MDialog::IsWindowShown() const {
   std::lock_guard lock(mu_);
   return shown_;
+}
+
+void MDialog::BringToTop() {
+  {
+    std::lock_guard lock(mu_);
+    shown_ = true;
+    // Out of the task list, but a maximised window stays maximised.
+    if (windowState_ == WindowState::Minimized) windowState_ = WindowState::Normal;
+    ++bringToTopSerial_;
+  }
+  NotifyModelChanged();
+}
+
+std::uint64_t MDialog::GetBringToTopSerial() const {
+  std::lock_guard lock(mu_);
+  return bringToTopSerial_;
 }
 
 void MDialog::SetWindowState(WindowState state) {

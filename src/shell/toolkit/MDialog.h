@@ -103,6 +103,10 @@ class MDialog {
   bool IsLayeredWindow() const;
   void SetTopMost(bool topmost);
   bool IsTopMost() const;
+  // Whether an input method may compose what is typed in the dialog (on by default). A dialog
+  // that captures keys turns it off, so that the keys reach it as pressed.
+  void SetInputMethodEnabled(bool enabled);
+  bool IsInputMethodEnabled() const;
   // The window's icon by resource number (0: none). The view shows the program's icon for
   // kProgramIcon.
   void SetIcon(int resourceId);
@@ -119,6 +123,10 @@ class MDialog {
   // --- Window state (applied by the view) ---
   void ShowWindow(int show);  // 0 hides, anything else shows
   bool IsWindowShown() const;
+  // Brings the window to the front of the desktop and gives it the focus, shown and restored
+  // from the task list; a view applies each request once.
+  void BringToTop();
+  std::uint64_t GetBringToTopSerial() const;
   void SetWindowState(WindowState state);
   WindowState GetWindowState() const;
   bool IsZoomed() const { return GetWindowState() == WindowState::Maximized; }
@@ -237,11 +245,13 @@ class MDialog {
   Color backColor_ = 0x1A2230;
   bool layered_ = false;
   bool topmost_ = false;
+  bool inputMethod_ = true;
   bool drag_ = false;
   int icon_ = 0;
   int timer_ = 0;
   Notice notice_;
   bool shown_ = true;
+  std::uint64_t bringToTopSerial_ = 0;
   WindowState windowState_ = WindowState::Normal;
 
   mutable std::mutex controlsMu_;

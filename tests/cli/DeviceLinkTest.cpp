@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "../platform/TempDir.h"
-#include "device/DeviceLink.h"
+#include "shell/wiring/DeviceLink.h"
 
 namespace zq {
 namespace {
