@@ -73,9 +73,13 @@ class HidDeviceManager {
 
   // --- command exchanges -------------------------------------------------
   // One request/response transaction. `buffer` holds report id 0 and the
-  // payload (at least 65 bytes); the checksum is filled in here. On return it
-  // holds the last response read, or the request when nothing usable came.
-  // True when the response carries the acknowledgement marker.
+  // payload (at least 65 bytes); the checksum is filled in here. A response
+  // counts only when it names the request's command (and, for commands that
+  // name a profile, that profile): the mouse's own reports that arrive
+  // meanwhile are kept for ReadInputReport, and replies left over from an
+  // earlier transaction are dropped. On return `buffer` holds the last
+  // response to this request, or the request when none came. True when that
+  // response carries the acknowledgement marker.
   bool SendCommand(uint8_t* buffer, size_t size);
   template <size_t N>
   bool SendCommand(std::array<uint8_t, N>& buffer) {

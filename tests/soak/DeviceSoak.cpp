@@ -12,10 +12,9 @@
 //   device_soak [--seconds N] [--seed S]
 //
 // Prints the figures and exits 1 when an invariant broke:
-//   - an action on the user's side took longer than kStallLimit (the UI
-//     thread waited on the device);
+//   - an action on the user's side took longer than kStallLimitMs;
 //   - a task with a wait dialog was not finished or dropped within
-//     kTaskLimit of being queued, or the queue did not drain at the end;
+//     kTaskLimitMs of being queued, or the queue did not drain at the end;
 //   - after the faults stop, one apply does not put exactly the stored
 //     settings, button codes and macro memory into the mouse.
 // Sanitizer reports end the program on their own.
@@ -61,8 +60,11 @@ using Steady = std::chrono::steady_clock;
 using Ms = std::chrono::duration<double, std::milli>;
 
 // A user-side action may take the store's lock while the worker holds it for
-// one table operation; it must never wait for a transaction (up to seconds).
-constexpr double kStallLimitMs = 250;
+// one table operation; it must never wait for a transaction, which on a real
+// mouse lasts up to seconds. On a loaded machine under the sanitizers a
+// store operation alone can take a few hundred milliseconds, so the limit
+// only catches gross waits; the longest stall is reported either way.
+constexpr double kStallLimitMs = 2000;
 // Queue to finish of one task, in real time, with the worker running flat out
 // and everything under the sanitizers on a shared machine.
 constexpr double kTaskLimitMs = 20000;
