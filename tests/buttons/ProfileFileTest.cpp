@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "buttons/FunctionCatalogue.h"
+#include "platform/FileBytes.h"
 #include "platform/TempDir.h"
 #include "store/ConfigStore.h"
 #include "store/SQLiteDB.h"
@@ -25,16 +26,8 @@ namespace {
 namespace fs = std::filesystem;
 using test::TempDir;
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void WriteFile(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
+using test::ReadFile;
+using test::WriteFile;
 
 ButtonAssignment Row(int key_code, FunctionType type, int value, int value2,
                      const std::string& desc) {

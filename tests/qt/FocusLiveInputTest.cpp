@@ -13,25 +13,14 @@
 #include <string>
 #include <vector>
 
+#include "LiveInputTestSupport.h"
 #include "shell/qt/FocusLiveInput.h"
 
 namespace zq {
 namespace {
 
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "live_input_tests";
-  static char* argv[] = {name, nullptr};
-  // One application for every test of the program, whichever comes first.
-  if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) return *app;
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  return *new QApplication(argc, argv);
-}
-
-std::string Text(const InputEvent& e) {
-  return std::to_string(e.kind) + (e.released ? " up " : " down ") + std::to_string(e.code) +
-         " " + e.name;
-}
+QApplication& App() { return test::LiveInputApp(); }
+std::string Text(const InputEvent& e) { return test::EventText(e); }
 
 // Input to the program's windows, as the window receives it: each key and click once, however
 // many widgets it then travels through.

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "LiveInputTestSupport.h"
 #include "platform/Log.h"
 #include "platform/PrivateXServer.h"
 #include "shell/qt/X11LiveInput.h"
@@ -21,20 +22,8 @@
 namespace zq {
 namespace {
 
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "live_input_tests";
-  static char* argv[] = {name, nullptr};
-  // One application for every test of the program, whichever comes first.
-  if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) return *app;
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  return *new QApplication(argc, argv);
-}
-
-std::string Text(const InputEvent& e) {
-  return std::to_string(e.kind) + (e.released ? " up " : " down ") + std::to_string(e.code) +
-         " " + e.name;
-}
+QApplication& App() { return test::LiveInputApp(); }
+std::string Text(const InputEvent& e) { return test::EventText(e); }
 
 // A second client that plays the user through XTest.
 class FakeUser {
