@@ -40,8 +40,6 @@ class DeviceMainDlg::ForWorker final : public WorkerWindow {
   int CurrentProfile() override { return w_.currentProfile.load(); }
   int CurrentLightingMode() override { return w_.performancePage_.CurrentLightingMode(); }
   void RefillProfileCombo() override { w_.RefillProfileCombo(); }
-  // The pages that these hooks reload are added to the window page by page; a page that is not
-  // there yet has nothing to reload.
   void ReloadPages() override { w_.ReloadPages(); }
   void RestorePointerDefaults() override { w_.settingsPage_->RestorePointerDefaults(); }
   void SelectFirstLightingMode() override { w_.performancePage_.SelectFirstLightingMode(); }
