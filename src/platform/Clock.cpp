@@ -15,6 +15,28 @@ void SystemClock::Sleep(uint32_t ms) {
   std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
+void WakeFlag::Raise() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    raised_ = true;
+  }
+  cv_.notify_all();
+}
+
+bool WakeFlag::Take() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  const bool raised = raised_;
+  raised_ = false;
+  return raised;
+}
+
+bool WakeFlag::WaitFor(uint32_t ms) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  const bool raised = cv_.wait_for(lock, std::chrono::milliseconds(ms), [this] { return raised_; });
+  raised_ = false;
+  return raised;
+}
+
 void VirtualClock::Sleep(uint32_t ms) {
   now_ += ms;
   slept_ += ms;

@@ -4,6 +4,7 @@
 // seconds of device behaviour in microseconds on a VirtualClock.
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -11,12 +12,36 @@
 
 namespace zq {
 
+// Raised by one thread to end another's wait early: a task queued for a worker that waits
+// between cycles. A raise while nobody waits is kept for the next wait.
+class WakeFlag {
+ public:
+  void Raise();
+  // True when the flag was raised since the last Take or wait; clears it.
+  bool Take();
+  // Real time: up to ms, returning early (true) once the flag is raised; clears it.
+  bool WaitFor(uint32_t ms);
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable cv_;
+  bool raised_ = false;
+};
+
 class Clock {
  public:
   virtual ~Clock() = default;
   // Milliseconds since an arbitrary start, never going backwards.
   virtual uint64_t TickCount() = 0;
   virtual void Sleep(uint32_t ms) = 0;
+  // A Sleep that `wake` can end early; true when it did. The flag is cleared either way. A clock
+  // whose time only moves by Sleep cannot be woken in the middle: a flag already raised ends the
+  // wait before it starts, otherwise the whole time passes.
+  virtual bool SleepUnlessWoken(uint32_t ms, WakeFlag& wake) {
+    if (wake.Take()) return true;
+    Sleep(ms);
+    return wake.Take();
+  }
 };
 
 // Real time: steady clock and a real sleep.
@@ -24,6 +49,7 @@ class SystemClock final : public Clock {
  public:
   uint64_t TickCount() override;
   void Sleep(uint32_t ms) override;
+  bool SleepUnlessWoken(uint32_t ms, WakeFlag& wake) override { return wake.WaitFor(ms); }
 };
 
 // Test time: starts at a given tick, advances only by Sleep or Advance.

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <initializer_list>
+#include <thread>
 
 #include "../platform/TempDir.h"
 #include "WorkerFakes.h"
@@ -209,6 +211,46 @@ TEST_F(DeviceWorkerTest, DpiLevelRequestQueuesTheDpiTask) {
   EXPECT_EQ(RunWith({}), Calls{"PollNotification"});
   EXPECT_EQ(worker.PendingTasks(), std::vector<int>{kTaskDpiLevel});
   EXPECT_EQ(RunWith({}), Join({{"WriteDpiLevel 2"}, kFinish}));
+}
+
+// Virtual time, except that a wait a wake flag can end never runs out on its own: a task queued
+// for an idle worker starts only if queueing it wakes the worker.
+class WakeOnlyClock final : public Clock {
+ public:
+  uint64_t TickCount() override { return clock_.TickCount(); }
+  void Sleep(uint32_t ms) override { clock_.Sleep(ms); }
+  bool SleepUnlessWoken(uint32_t, WakeFlag& wake) override {
+    ++idle_waits;
+    // Ten seconds only keep a broken wake-up from hanging the test run.
+    const bool woken = wake.WaitFor(10000);
+    if (!woken) ++timed_out;
+    return woken;
+  }
+  std::atomic<int> idle_waits{0};
+  std::atomic<int> timed_out{0};
+
+ private:
+  VirtualClock clock_;
+};
+
+TEST_F(DeviceWorkerTest, ATaskQueuedForAnIdleWorkerEndsItsWait) {
+  WakeOnlyClock idle_clock;
+  DeviceWorker threaded{device, window, registry, idle_clock};
+  device.log_polls = false;
+  std::atomic<int> outcomes{0};
+  ASSERT_TRUE(threaded.Start());
+  // Three tasks, each queued once the worker is back in its idle wait.
+  for (int round = 1; round <= 3; ++round) {
+    while (idle_clock.idle_waits.load() < round) std::this_thread::yield();
+    threaded.QueueTask(kTaskLightingMode, [&](TaskOutcome) { ++outcomes; });
+    while (outcomes.load() < round && idle_clock.timed_out.load() == 0) {
+      std::this_thread::yield();
+    }
+  }
+  // Stopping ends the last idle wait too.
+  EXPECT_TRUE(threaded.Stop());
+  EXPECT_EQ(outcomes.load(), 3);
+  EXPECT_EQ(idle_clock.timed_out.load(), 0);
 }
 
 TEST(CompletionMessage, MapsEveryCompletionToItsTexts) {

@@ -40,8 +40,10 @@ class DeviceOperations {
  public:
   // Notifications are looked for at most this often.
   static constexpr uint32_t kPollSpacingMs = 200;
-  // How long one poll waits for a notification.
-  static constexpr int kPollTimeoutMs = 1000;
+  // A poll takes only what has already arrived. The worker waits between polls where a queued
+  // task can wake it; a wait inside the device read could not be cut short, and a click would
+  // wait for it.
+  static constexpr int kPollTimeoutMs = 0;
   static constexpr int kMouseProfiles = 6;
 
   using CurrentProfileFn = std::function<int()>;

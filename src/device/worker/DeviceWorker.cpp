@@ -1,5 +1,7 @@
 #include "device/worker/DeviceWorker.h"
 
+#include <algorithm>
+
 #include "platform/Text.h"
 
 namespace zq {
@@ -30,8 +32,11 @@ DeviceWorker::~DeviceWorker() { Join(); }
 void DeviceWorker::QueueTask(int code) { QueueTask(code, {}); }
 
 void DeviceWorker::QueueTask(int code, TaskDone done) {
-  std::lock_guard<std::mutex> lock(queue_mutex_);
-  queue_.push_back({code, std::move(done)});
+  {
+    std::lock_guard<std::mutex> lock(queue_mutex_);
+    queue_.push_back({code, std::move(done)});
+  }
+  wake_.Raise();
 }
 
 std::vector<int> DeviceWorker::PendingTasks() const {
@@ -47,6 +52,21 @@ std::optional<DeviceWorker::Queued> DeviceWorker::PopTask() {
   Queued task = std::move(queue_.front());
   queue_.pop_front();
   return task;
+}
+
+void DeviceWorker::Pause(uint32_t period_ms) {
+  bool waiting;
+  {
+    std::lock_guard<std::mutex> lock(queue_mutex_);
+    waiting = !queue_.empty();
+  }
+  // Tasks queued together keep their period between them; the raise that came with them stays
+  // for the next idle wait, which it ends at once: one extra cycle, never a lost wake-up.
+  if (waiting) {
+    clock().Sleep(period_ms);
+    return;
+  }
+  clock().SleepUnlessWoken(std::max(period_ms, kIdleWaitMs), wake_);
 }
 
 void DeviceWorker::Run() {

@@ -1,8 +1,10 @@
 #pragma once
 // The device worker: every exchange with the mouse after start-up runs on
 // this thread, so the window never waits for a transaction. The UI thread
-// queues task codes (TaskCodes.h); every 30 ms the worker takes at most one
-// and runs it, and with nothing queued it polls the mouse for notifications.
+// queues task codes (TaskCodes.h); the worker takes one per cycle and runs it,
+// 30 ms after the last while tasks wait. With nothing queued it takes what the
+// mouse sent on its own (notifications) and waits up to 250 ms for a task; a
+// task queued meanwhile starts at once, so a click never waits out a poll.
 //
 // Wiring (main window):
 //   DeviceWorker worker(device, window, registry);
@@ -45,6 +47,10 @@ class DeviceWorker : public CThreadBasic {
   // after an arrival (the interfaces need a moment to settle).
   static constexpr uint32_t kFinishWaitMs = 100;
   static constexpr uint32_t kArrivalWaitMs = 1000;
+  // With nothing queued: the wait between notification polls, which a queued task cuts short.
+  // It bounds how late a notification (a DPI change made on the mouse, the battery) is shown,
+  // and sets how often an idle program wakes.
+  static constexpr uint32_t kIdleWaitMs = 250;
   // Profiles read from the mouse, and profiles written to it.
   static constexpr int kReadProfiles = 6;
   static constexpr int kWriteProfiles = 5;
@@ -75,6 +81,10 @@ class DeviceWorker : public CThreadBasic {
   // that a caller (or a test) can drive cycles without the thread.
   void Run() override;
 
+ protected:
+  void Pause(uint32_t period_ms) override;
+  void WakeForStop() override { wake_.Raise(); }
+
  private:
   struct Queued {
     int code = 0;
@@ -100,6 +110,7 @@ class DeviceWorker : public CThreadBasic {
 
   mutable std::mutex queue_mutex_;
   std::deque<Queued> queue_;
+  WakeFlag wake_;
   std::atomic<bool> initial_read_done_{false};
 };
 

@@ -42,7 +42,7 @@ void CThreadBasic::ThreadProc() {
     while (running_.load()) {
       Run();
       if (!running_.load()) break;
-      clock_.Sleep(period_ms_.load());
+      Pause(period_ms_.load());
     }
   }
   running_ = false;
@@ -56,6 +56,7 @@ void CThreadBasic::ThreadProc() {
 bool CThreadBasic::Stop() {
   std::lock_guard<std::mutex> guard(thread_mutex_);
   running_ = false;
+  WakeForStop();
   if (!thread_.joinable()) return true;
   // Called from Run itself: the loop ends after this cycle; waiting here for
   // it would only wait for ourselves.
@@ -85,6 +86,7 @@ bool CThreadBasic::Stop() {
 void CThreadBasic::Join() {
   std::lock_guard<std::mutex> guard(thread_mutex_);
   running_ = false;
+  WakeForStop();
   if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id()) thread_.join();
 }
 

@@ -59,6 +59,10 @@ class CThreadBasic {
   virtual void Run() = 0;
 
   Clock& clock() { return clock_; }
+  // The wait between two cycles; a derived class may end it early.
+  virtual void Pause(uint32_t period_ms) { clock_.Sleep(period_ms); }
+  // Called by Stop and Join once the loop is told to end: a Pause that can end early should.
+  virtual void WakeForStop() {}
 
  private:
   void ThreadProc();
