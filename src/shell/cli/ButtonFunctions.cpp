@@ -99,7 +99,9 @@ ParsedFunction ParseKey(std::string_view combination, ButtonAssignment a) {
           modifier = true;
         }
       }
-      if (!modifier) return Fail("'" + std::string(part) + "' is not a modifier (ctrl, shift, alt, win)");
+      if (!modifier) {
+        return Fail(std::string("'").append(part).append("' is not a modifier (ctrl, shift, alt, win)"));
+      }
       start = plus + 1;
       continue;
     }
@@ -237,7 +239,7 @@ std::string DescribeDefaultFunction(int key_code) {
 std::string ButtonFunctionHelp() {
   std::string text = "Button positions:";
   for (const ButtonPosition& p : kPositions) {
-    text += " " + FormatInt(p.number) + " " + p.name + ",";
+    text.append(" ").append(FormatInt(p.number)).append(" ").append(p.name).append(",");
   }
   text.back() = '\n';
   text += "Button functions:\n ";

@@ -190,7 +190,7 @@ std::string HelpText() {
     }
     text += line + "\n";
   }
-  text += "\n" + ButtonFunctionHelp();
+  text.append("\n").append(ButtonFunctionHelp());
   return text;
 }
 
