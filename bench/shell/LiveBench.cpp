@@ -37,7 +37,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/wiring/DeviceLink.h"
+#include "device/ProgramBackend.h"
 #include "device/worker/TaskCodes.h"
 #include "shell/App.h"
 #include "shell/DeviceMainDlg.h"
@@ -188,7 +188,7 @@ class ApplyBench {
     }
     reportsBefore_ = BusReports();
     clicked_ = Clock::now();
-    // The bus is quiet while the worker waits for a notification, so the first report after the
+    // The bus is quiet while the worker waits for a task, so the first report after the
     // click is the apply's first request.
     firstReport_ = 0;
     // The click runs the busy indicator's modal loop and returns when the worker has closed it;
@@ -206,8 +206,8 @@ class ApplyBench {
     run.rest.push_back(Ms(now - lastReport_));
     run.reports.push_back(static_cast<double>(BusReports() - reportsBefore_));
     ++done_;
-    // The next click comes at a spread of moments of the worker's idle cycle (a notification
-    // read of up to a second, then its period), as a person's would: 150 ms to 1.4 s later.
+    // The next click comes at a spread of moments of the worker's idle cycle (a wait of 250 ms
+    // between notification polls), as a person's would: 150 ms to 1.4 s later.
     phase_ = (phase_ * 1103515245u + 12345u) & 0x7fffffffu;
     QTimer::singleShot(150 + static_cast<int>(phase_ % 1250), [this] { Next(); });
   }
@@ -222,8 +222,8 @@ class ApplyBench {
     std::printf("  floor: %.0f reports on the bus x 1 ms + 100 ms wait = %.1f ms; ratio %.2fx\n",
                 reports, floor, total / floor);
     std::printf("  where the time goes (medians):\n");
-    std::printf("    click to the first request on the bus (the worker finishing its notification "
-                "read, then its period): %.1f ms\n",
+    std::printf("    click to the first request on the bus (the worker waking from its idle wait): "
+                "%.1f ms\n",
                 Percentile(run.pickup, 0.5));
     std::printf("    first request to last reply: %.1f ms, against %.0f ms on the wire (ratio %.2fx)\n",
                 Percentile(run.transfer, 0.5), reports, Percentile(run.transfer, 0.5) / reports);
