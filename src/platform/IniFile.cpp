@@ -84,7 +84,61 @@ std::optional<std::string> FindInUtf8(std::string_view text, std::string_view se
   return std::nullopt;
 }
 
+std::string FoldAll(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = FoldAscii(c);
+  return out;
+}
+
+std::string IndexKey(std::string_view section, std::string_view key) {
+  return FoldAll(Trim(section)) + '\n' + FoldAll(Trim(key));
+}
+
 }  // namespace
+
+IniIndex::IniIndex(std::string_view text) {
+  // The scan of FindInUtf8, once for every key: only the first section of a name counts, and
+  // in it the first line of a key.
+  const std::string utf8 = ToUtf8Text(text);
+  const std::string_view all(utf8);
+  std::unordered_map<std::string, bool> seen_sections;
+  std::string section;
+  bool counting = false;
+  size_t pos = 0;
+  while (pos < all.size()) {
+    size_t end = all.find_first_of("\r\n", pos);
+    if (end == std::string_view::npos) end = all.size();
+    const std::string_view line = Trim(all.substr(pos, end - pos));
+    pos = end + 1;
+    if (line.empty() || line.front() == ';') continue;
+    if (line.front() == '[') {
+      const size_t close = line.find(']');
+      const std::string_view name =
+          line.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1);
+      section = FoldAll(Trim(name));
+      counting = seen_sections.emplace(section, true).second;
+      continue;
+    }
+    if (!counting) continue;
+    const size_t eq = line.find('=');
+    const std::string_view name = Trim(line.substr(0, eq));
+    std::string value;
+    if (eq != std::string_view::npos) {
+      std::string_view v = Trim(line.substr(eq + 1));
+      if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front()) {
+        v = v.substr(1, v.size() - 2);
+      }
+      value = std::string(v);
+    }
+    values_.emplace(section + '\n' + FoldAll(name), std::move(value));
+  }
+}
+
+std::optional<std::string> IniIndex::Find(std::string_view section, std::string_view key) const {
+  auto it = values_.find(IndexKey(section, key));
+  if (it == values_.end()) return std::nullopt;
+  return it->second;
+}
 
 std::optional<std::string> FindIniValue(std::string_view text, std::string_view section,
                                         std::string_view key) {
@@ -116,13 +170,17 @@ std::string ReadProfileString(const std::string& path, std::string_view section,
   if (!ReadWholeFile(path, bytes)) return {};
   const std::optional<std::string> value = FindIniValue(bytes, section, key);
   if (!value) return {};
+  return CutProfileValue(*value, buffer_chars);
+}
+
+std::string CutProfileValue(std::string_view value, size_t buffer_chars) {
   // Re-encode while cutting: a stray invalid byte in the file becomes U+FFFD
   // instead of reaching the interface as broken UTF-8.
   std::string out;
-  out.reserve(value->size());
+  out.reserve(value.size());
   size_t at = 0;
-  for (size_t n = 0; n + 1 < buffer_chars && at < value->size(); ++n) {
-    const char32_t cp = DecodeUtf8(*value, at);
+  for (size_t n = 0; n + 1 < buffer_chars && at < value.size(); ++n) {
+    const char32_t cp = DecodeUtf8(value, at);
     if (cp == 0) break;  // the caller's text ends at a NUL, as a C string would
     AppendUtf8(out, cp);
   }

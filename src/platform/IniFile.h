@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 namespace zq {
 
@@ -26,6 +27,23 @@ inline constexpr size_t kProfileBufferChars = 260;
 // Returns the value uncut, or nullopt when the section or key is missing.
 std::optional<std::string> FindIniValue(std::string_view text, std::string_view section,
                                         std::string_view key);
+
+// The same lookup for many keys of one text: the text is read once, and each key is then found
+// without going through the text again. Every answer equals FindIniValue's on the same text.
+class IniIndex {
+ public:
+  IniIndex() = default;
+  explicit IniIndex(std::string_view text);
+  std::optional<std::string> Find(std::string_view section, std::string_view key) const;
+
+ private:
+  // Section and key names folded to lower case, joined by a newline (no name holds one).
+  std::unordered_map<std::string, std::string> values_;
+};
+
+// A value as the profile-string lookup returns it: cut to `buffer_chars - 1` code points, made
+// valid UTF-8, ended at a NUL.
+std::string CutProfileValue(std::string_view value, size_t buffer_chars = kProfileBufferChars);
 
 // Reads a whole file into `bytes`; false when it cannot be read. Files larger
 // than `max_bytes` are refused rather than loaded, so a wrong path can never

@@ -1,11 +1,13 @@
 #include "platform/Localization.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
 #include <atomic>
 #include <cstdlib>
+#include <mutex>
 #include <string_view>
 
 #include "platform/IniFile.h"
@@ -180,9 +182,51 @@ std::string LanguageFilePath(int id) {
   return GetProgramFolder() + "language/" + FormatInt(id) + ".lan";
 }
 
+namespace {
+
+// The window asks for a few hundred texts while it builds, and reading and searching the whole
+// language file for each was one of the larger costs of start-up. The file is read once into an
+// index and read again as soon as it is another file or has changed (its identity, size or time
+// of change differ), so an edited or replaced language file is still seen at the next text.
+class LanguageTexts {
+ public:
+  std::string Get(const std::string& path, const std::string& section, int key) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return {};
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!loaded_ || path != path_ || st.st_dev != identity_.st_dev ||
+        st.st_ino != identity_.st_ino || st.st_size != identity_.st_size ||
+        st.st_mtim.tv_sec != identity_.st_mtim.tv_sec ||
+        st.st_mtim.tv_nsec != identity_.st_mtim.tv_nsec ||
+        st.st_ctim.tv_sec != identity_.st_ctim.tv_sec ||
+        st.st_ctim.tv_nsec != identity_.st_ctim.tv_nsec) {
+      std::string bytes;
+      loaded_ = ReadWholeFile(path, bytes);
+      index_ = loaded_ ? IniIndex(bytes) : IniIndex();
+      path_ = path;
+      identity_ = st;
+    }
+    const std::optional<std::string> value = index_.Find(section, FormatInt(key));
+    return value ? CutProfileValue(*value) : std::string();
+  }
+
+ private:
+  std::mutex mutex_;
+  bool loaded_ = false;
+  std::string path_;
+  struct stat identity_ {};
+  IniIndex index_;
+};
+
+LanguageTexts& Texts() {
+  static LanguageTexts texts;
+  return texts;
+}
+
+}  // namespace
+
 std::string LoadLanText(const std::string& section, int key) {
-  return ReadProfileString(LanguageFilePath(CurrentLanguageId()), section, FormatInt(key),
-                           kProfileBufferChars);
+  return Texts().Get(LanguageFilePath(CurrentLanguageId()), section, key);
 }
 
 std::string LocalizeDefaultName(const std::string& name) {

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QMetaObject>
@@ -16,6 +17,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <thread>
 
 #include "buttons/XTestKeystrokeSink.h"
 #include "shell/qt/DesktopLiveInput.h"
@@ -136,6 +138,16 @@ int RunApp(int argc, char** argv, const AppHooks& hooks) {
   CreateFolderChain(GetDataFolder() + "db");
 
   QApplication app(argc, argv);
+  // The font database (fontconfig's configuration and the installed fonts) is read the first
+  // time a text is measured, early while the window builds. Read here on a thread of its own, it
+  // overlaps the building instead of holding up the first frame; the database is thread-safe,
+  // and a text measured before the reading ends waits for it rather than reading again.
+  struct Joined {
+    std::thread thread;
+    ~Joined() {
+      if (thread.joinable()) thread.join();
+    }
+  } fonts{std::thread([] { QFontDatabase::families(); })};
   QApplication::setApplicationName(QString::fromUtf8(kAppName));
   QApplication::setWindowIcon(
       QIcon(QString::fromStdString(GetProgramFolder() + "logo/app_icon.png")));

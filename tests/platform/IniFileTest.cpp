@@ -55,6 +55,8 @@ TEST(IniFile, FindsValuesLikeTheProfileFunction) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(FindIniValue(c.text, c.section, c.key), c.expected) << c.what;
+    // The index the language texts are read through answers alike.
+    EXPECT_EQ(IniIndex(c.text).Find(c.section, c.key), c.expected) << c.what << " (index)";
   }
 }
 

@@ -368,6 +368,32 @@ TEST(ImageStoreTest, OpacityComesFromTheHeaderAndStretchedPicturesKeepTheirDrawn
   const QImage late = store.Scaled("translucent.png", QSize(10, 8)).toImage();
   EXPECT_EQ(early.size(), QSize(10, 8));
   EXPECT_EQ(early, late);
+
+  // A picture that also comes at twice its size: the plain file up to its own size, the larger
+  // one beyond it, on the spot and ahead alike (told apart by colour).
+  QImage plain(50, 40, QImage::Format_RGB32);
+  plain.fill(QColor(200, 30, 30));
+  save("pair.png", plain);
+  QImage doubled(100, 80, QImage::Format_RGB32);
+  doubled.fill(QColor(30, 30, 200));
+  save("pair@2x.png", doubled);
+  const struct {
+    QSize size;
+    QRgb colour;
+  } sizes[] = {{{50, 40}, qRgb(200, 30, 30)},
+               {{25, 20}, qRgb(200, 30, 30)},
+               {{75, 60}, qRgb(30, 30, 200)},
+               {{100, 80}, qRgb(30, 30, 200)},
+               {{200, 160}, qRgb(30, 30, 200)}};
+  for (const auto& c : sizes) {
+    ui::ImageStore fresh(dir.path().toStdString());
+    fresh.Prefetch("pair.png", c.size);
+    for (ui::ImageStore* s : {&fresh, &store}) {
+      const QImage image = s->Scaled("pair.png", c.size).toImage();
+      EXPECT_EQ(image.size(), c.size.boundedTo(QSize(100, 80))) << c.size.width();
+      EXPECT_EQ(image.pixel(image.width() / 2, image.height() / 2), c.colour) << c.size.width();
+    }
+  }
 }
 
 }  // namespace

@@ -342,19 +342,25 @@ void DrawMouse(QPainter& p, const QRectF& r) {
   p.drawText(QRectF(P(60, 260), P(160, 300)), Qt::AlignCenter, QStringLiteral("Q57"));
 }
 
-QImage Mouse() {
-  QImage img = Canvas(440, 760);
+// The pictures the window stretches over a control come at the design size and at twice that
+// ("@2x"): the program decodes the smaller one unless the control is drawn larger (a maximised
+// window, a high-density screen).
+constexpr qreal kDesign = 1.0;
+constexpr qreal kDouble = 2.0;
+
+// The mouse of the home and buttons pages, 220 x 380 at design size.
+QImage Mouse(qreal s) {
+  QImage img = Canvas(qRound(220 * s), qRound(380 * s));
   QPainter p(&img);
   Smooth(p);
-  DrawMouse(p, QRectF(0, 0, 440, 760));
+  DrawMouse(p, QRectF(0, 0, 220 * s, 380 * s));
   return img;
 }
 
 // The button map over the mouse of the buttons page: numbered markers on the positions, in the
 // panel's design size (781 x 604). The mouse lies at 280, 112 to 500, 492 in it.
-QImage KeyMap() {
-  const qreal s = 2.0;
-  QImage img = Canvas(781 * 2, 604 * 2);
+QImage KeyMap(qreal s) {
+  QImage img = Canvas(qRound(781 * s), qRound(604 * s));
   QPainter p(&img);
   Smooth(p);
   p.scale(s, s);
@@ -386,11 +392,11 @@ QImage KeyMap() {
 }
 
 // The stage under the mouse on the home page: a glowing ring on the floor.
-QImage HomeStage() {
-  QImage img = Canvas(1120, 1120);
+QImage HomeStage(qreal s) {
+  QImage img = Canvas(qRound(560 * s), qRound(560 * s));
   QPainter p(&img);
   Smooth(p);
-  p.scale(2, 2);
+  p.scale(s, s);
   QRadialGradient halo(QPointF(280, 300), 280);
   halo.setColorAt(0, WithAlpha(kAccent, 46));
   halo.setColorAt(0.6, WithAlpha(kAccent, 12));
@@ -761,10 +767,13 @@ std::vector<Picture> WindowPictures() {
       {"icon/tab_dpi.png", TabDpi},
       {"icon/tab_macro.png", TabMacro},
       {"icon/tab_set.png", TabSet},
-      {"device/img_mouse.png", Mouse},
-      {"img_key_bkg.png", KeyMap},
+      {"device/img_mouse.png", [] { return Mouse(kDesign); }},
+      {"device/img_mouse@2x.png", [] { return Mouse(kDouble); }},
+      {"img_key_bkg.png", [] { return KeyMap(kDesign); }},
+      {"img_key_bkg@2x.png", [] { return KeyMap(kDouble); }},
       {"img_area2.png", SliderStrip},
-      {"img_area3.png", HomeStage},
+      {"img_area3.png", [] { return HomeStage(kDesign); }},
+      {"img_area3@2x.png", [] { return HomeStage(kDouble); }},
       {"img_area_content.png", GameModeCard},
       {"img_state.png", StateDot},
       {"icon/icon_battery_bkg.png", BatteryBackground},

@@ -49,6 +49,16 @@ QString ImageStore::KeyOf(const QString& path, const QSize& size) {
   return path + QStringLiteral("@%1x%2").arg(size.width()).arg(size.height());
 }
 
+QString ImageStore::SourceFor(const QString& path, const QSize& size) {
+  const int dot = path.lastIndexOf('.');
+  if (dot <= path.lastIndexOf('/')) return path;
+  const QString large = path.left(dot) + QStringLiteral("@2x") + path.mid(dot);
+  // Only the header is read: the size of the plain picture decides without decoding it.
+  const QSize plain = QImageReader(path).size();
+  if (plain.isValid() && plain.width() >= size.width() && plain.height() >= size.height()) return path;
+  return QFileInfo::exists(large) ? large : path;
+}
+
 void ImageStore::Prefetch(const std::string& file, const QSize& size) {
   if (file.empty() || size.isEmpty()) return;
   const QString path = PathOf(file);
@@ -56,7 +66,7 @@ void ImageStore::Prefetch(const std::string& file, const QSize& size) {
   if (scaled_.contains(key) || pending_.contains(key) || cache_.contains(path)) return;
   // QImage, unlike QPixmap, may be made on any thread; the pixmap is made where it is drawn.
   auto task = std::make_shared<std::packaged_task<QImage()>>([path, size] {
-    QImage image = Decode(path);
+    QImage image = Decode(SourceFor(path, size));
     if (image.width() > size.width() || image.height() > size.height()) {
       image = image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     }
@@ -72,16 +82,22 @@ QPixmap ImageStore::Scaled(const std::string& file, const QSize& size) {
   const QString key = KeyOf(path, size);
   if (auto it = scaled_.constFind(key); it != scaled_.constEnd()) return *it;
   if (auto it = pending_.find(key); it != pending_.end()) {
-    const QPixmap pixmap = QPixmap::fromImage(it->get());
+    // The future's copy is let go first, so that the pixmap takes over the decoded pixels
+    // instead of copying them.
+    QImage image = it->get();
     pending_.erase(it);
+    const QPixmap pixmap = QPixmap::fromImage(std::move(image));
     scaled_.insert(key, pixmap);
     return pixmap;
   }
   // One that is loaded whole anyway (drawn unscaled elsewhere) is scaled from memory.
-  auto whole = cache_.constFind(path);
-  QPixmap original = whole != cache_.constEnd() ? *whole : Load(path);
+  const QString source = SourceFor(path, size);
+  auto whole = cache_.constFind(source);
+  QPixmap original = whole != cache_.constEnd() ? *whole : Load(source);
   if (original.isNull() || (original.width() <= size.width() && original.height() <= size.height())) {
-    if (whole == cache_.constEnd()) cache_.insert(path, original);
+    if (whole == cache_.constEnd()) cache_.insert(source, original);
+    // Shares the pixels: the next paint finds it without asking the file system again.
+    scaled_.insert(key, original);
     return original;
   }
   QPixmap pixmap = original.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);

@@ -20,9 +20,10 @@ class ImageStore {
   // A null pixmap when the file is missing or unreadable.
   const QPixmap& Get(const std::string& file);
   // The picture at `size` device pixels, for a control that stretches it over itself. A picture
-  // larger than that is kept only at the size it is drawn at (the artwork is drawn at twice the
-  // design size, for a maximised window): painting then copies pixels instead of scaling
-  // them, and memory holds a quarter of the picture. A smaller one is returned whole.
+  // larger than that is kept only at the size it is drawn at: painting then copies pixels
+  // instead of scaling them. A smaller one is returned whole. Where a picture also comes at twice
+  // its size ("name@2x.png", for a maximised window or a high-density screen), the larger file
+  // is read only when the picture of the plain name is smaller than `size`.
   QPixmap Scaled(const std::string& file, const QSize& size);
   // Starts decoding a picture that Scaled(file, size) will be asked for, on a pool thread, so
   // that the window's first frame does not wait for the large artwork to be decoded one picture
@@ -40,6 +41,8 @@ class ImageStore {
   static QImage Decode(const QString& path);
   static QPixmap Load(const QString& path);
   static QString KeyOf(const QString& path, const QSize& size);
+  // The file to decode for `path` drawn at `size`: see Scaled.
+  static QString SourceFor(const QString& path, const QSize& size);
 
   QHash<QString, QPixmap> cache_;
   // Stretched pictures by path and size: one picture may be drawn by two controls, and each at
