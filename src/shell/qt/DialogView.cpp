@@ -133,13 +133,32 @@ void DialogView::Sync() {
   ApplyWindow();
   // A window started hidden (-hide at log-in) decodes nothing until it is first shown.
   if (widgets_.isEmpty() && dialog_.IsWindowShown()) PrefetchPictures();
-  for (MControl* c : dialog_.GetControls()) {
-    ControlWidget*& w = widgets_[c];
-    if (w == nullptr) {
-      w = new ControlWidget(*c, *this, this);
-      w->raise();
+  // A control gets its widget when it is first shown, so that the pages the first frame does not
+  // show cost nothing at start-up. A widget made later takes the place of its control in the
+  // dialog's order, under the widgets of the controls after it and after the one before it in
+  // the keyboard's focus order, as if it had been made with the others.
+  const std::vector<MControl*> controls = dialog_.GetControls();
+  ControlWidget* previous = nullptr;
+  for (size_t i = 0; i < controls.size(); ++i) {
+    MControl* c = controls[i];
+    auto it = widgets_.find(c);
+    if (it == widgets_.end()) {
+      if (!c->IsShown()) continue;
+      auto* w = new ControlWidget(*c, *this, this);
+      ControlWidget* next = nullptr;
+      for (size_t j = i + 1; j < controls.size() && next == nullptr; ++j) {
+        next = widgets_.value(controls[j], nullptr);
+      }
+      if (next != nullptr) {
+        w->stackUnder(next);
+        if (previous != nullptr) QWidget::setTabOrder(previous, w);
+      } else {
+        w->raise();
+      }
+      it = widgets_.insert(c, w);
     }
-    w->Sync();
+    it.value()->Sync();
+    previous = it.value();
   }
   notice_->raise();
   ShowNotice();
