@@ -301,6 +301,46 @@ class Gallery : public ui::MDialog {
   }
 };
 
+// Three overlapping buttons in the dialog's order; the middle one starts hidden.
+class LayeredDialog : public ui::MDialog {
+ public:
+  void InitUI(const ui::Rect&) override {
+    CreateControlT<ui::MButton>(1, {0, 0, 200, 100}, "first");
+    middle = CreateControlT<ui::MButton>(2, {50, 0, 250, 100}, "middle");
+    middle->SetVisible(false);
+    CreateControlT<ui::MButton>(3, {100, 0, 300, 100}, "last");
+  }
+  ui::MButton* middle = nullptr;
+};
+
+TEST_F(QtViewTest, AControlShownLaterLiesBetweenTheControlsAroundItInTheDialogsOrder) {
+  LayeredDialog dlg;
+  dlg.Create(nullptr, "Layers", 0, 0, {0, 0, 320, 120});
+  QTimer::singleShot(0, [&] {
+    QWidget* view = host.ViewOf(dlg);
+    ASSERT_NE(view, nullptr);
+    const auto widgets = [view] { return view->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).size(); };
+    const auto before = widgets();
+    QWidget* first = view->childAt(75, 50);
+    QWidget* last = view->childAt(150, 50);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(last, nullptr);
+    EXPECT_NE(first, last);
+
+    dlg.middle->SetVisible(true);
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    // Made only now, over the first button and under the last.
+    EXPECT_EQ(widgets(), before + 1);
+    QWidget* middle = view->childAt(75, 50);
+    EXPECT_NE(middle, first);
+    EXPECT_NE(middle, last);
+    EXPECT_EQ(view->childAt(150, 50), last);
+    EXPECT_EQ(view->childAt(225, 50), last);
+    dlg.DoOK();
+  });
+  EXPECT_EQ(dlg.ShowModal(1), ui::kIdOk);
+}
+
 TEST_F(QtViewTest, EveryControlClassDraws) {
   Gallery gallery;
   gallery.Create(nullptr, "Gallery", 0, 0, {0, 0, 900, 600});
