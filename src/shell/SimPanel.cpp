@@ -2,6 +2,7 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -148,6 +149,14 @@ SimPanel::SimPanel(std::shared_ptr<sim::SimulatedMouse> mouse, std::function<int
 }
 
 SimPanel::~SimPanel() = default;
+
+bool SimPanel::event(QEvent* event) {
+  // The program changes the mouse too (an apply sets its DPI levels), and the mouse tells nobody:
+  // the panel shows its state again whenever the pointer or the focus comes to it, rather than
+  // asking the mouse on a timer that would wake an idle program.
+  if (event->type() == QEvent::Enter || event->type() == QEvent::WindowActivate) Refresh();
+  return QWidget::event(event);
+}
 
 void SimPanel::Refresh() {
   const bool plugged = mouse_->Plugged();

@@ -30,6 +30,9 @@ class SimPanel : public QWidget {
            QWidget* parent = nullptr);
   ~SimPanel() override;
 
+ protected:
+  bool event(QEvent* event) override;
+
  private:
   void Refresh();
   // Presses the first button of the host's profile whose function passes `holds`; false when
