@@ -2,7 +2,7 @@
 // bytes as a language file, looked up the way the interface does (section
 // "LAN", decimal keys, the 259-character cut) and with names taken from the
 // input itself. Every text that comes back must be valid UTF-8 of at most
-// 259 code points.
+// 259 code points, and the index of a file must answer as the plain lookup.
 
 #include <cstdint>
 #include <cstdlib>
@@ -56,10 +56,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const size_t eol = bytes.find('\n');
   const std::string_view first = bytes.substr(0, std::min<size_t>(eol, 64));
   const size_t eq = first.find('=');
-  (void)zq::FindIniValue(bytes, first, first);
-  if (eq != std::string_view::npos) {
-    (void)zq::FindIniValue(bytes, first.substr(0, eq), first.substr(eq + 1));
-  }
+  // The index the language texts are read through must answer exactly as the plain lookup.
+  const zq::IniIndex index(bytes);
+  auto same = [&](std::string_view section, std::string_view key) {
+    if (index.Find(section, key) != zq::FindIniValue(bytes, section, key)) std::abort();
+  };
+  same(first, first);
+  if (eq != std::string_view::npos) same(first.substr(0, eq), first.substr(eq + 1));
+  for (const char* key : {"0", "1", "51", "210", "676"}) same(zq::kLanSection, key);
 
   if (!zq::fuzz::WriteScratchFile(zq::LanguageFilePath(zq::kLanguageEnglish), bytes)) return 0;
   for (int key : {0, 1, 51, 210, 676}) CheckText(zq::LoadLanText(zq::kLanSection, key));

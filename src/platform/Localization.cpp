@@ -187,7 +187,9 @@ namespace {
 // The window asks for a few hundred texts while it builds, and reading and searching the whole
 // language file for each was one of the larger costs of start-up. The file is read once into an
 // index and read again as soon as it is another file or has changed (its identity, size or time
-// of change differ), so an edited or replaced language file is still seen at the next text.
+// of change differ), so an edited or replaced language file is still seen at the next text. (A
+// rewrite to the same size within one tick of the file system's clock, a few milliseconds, is
+// the one change this cannot tell.)
 class LanguageTexts {
  public:
   std::string Get(const std::string& path, const std::string& section, int key) {
