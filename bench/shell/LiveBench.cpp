@@ -11,8 +11,9 @@
 //     Drives the window through the kinds of control events a user produces (tab switches,
 //     typed and finished edits, clicks on buttons and option boxes, list choices, slider drags)
 //     while the worker runs full writes and full reads back to back, and reports how long each
-//     handler held the UI thread (median, p99, max), and how late a 5 ms timer of the UI
-//     thread's event loop fired meanwhile (the stalls a user would see between events).
+//     handler held the UI thread (median, p99, max), apart for the handlers that answer with a
+//     message box (until the box opens), and how late a 5 ms timer of the UI thread's event loop
+//     fired meanwhile (the stalls a user would see between events).
 //
 // The window is not shown to a person: DISPLAY (an Xvfb) when set, else the offscreen platform.
 // Every folder the program writes lies in a fresh temporary directory.
@@ -34,6 +35,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -324,8 +326,15 @@ ThreadUsage Usage() {
 
 class UiBench {
  public:
-  UiBench(zq::DeviceMainDlg& dialog, int events)
-      : dialog_(dialog), events_(events), script_(Script()) {}
+  UiBench(zq::DeviceMainDlg& dialog, WatchingHost& host, int events)
+      : dialog_(dialog), events_(events), script_(Script()) {
+    // A handler that answers with a message box (a refusal, a confirmation) has answered the
+    // person once the box opens; what follows is the box's own window, which the benchmark
+    // closes at once.
+    host.onOpen = [this](bool) {
+      if (!boxOpened_) boxOpened_ = Clock::now();
+    };
+  }
 
   void Start() {
     // The worker's load: full writes and full reads, one after the other, as long as we run.
@@ -357,6 +366,7 @@ class UiBench {
     const std::vector<Action>& page = script_[pageIndex_];
     const Action& action = page[actionIndex_];
     const ThreadUsage before = Usage();
+    boxOpened_.reset();
     const auto begin = Clock::now();
     const bool taken = action.run(dialog_, round_);
     const double ms = Ms(Clock::now() - begin);
@@ -364,6 +374,12 @@ class UiBench {
     ++sent_;
     if (taken) {
       latencies_.push_back(ms);
+      if (boxOpened_) {
+        toBox_.push_back(Ms(*boxOpened_ - begin));
+        ++boxKinds_[action.kind];
+      } else {
+        withoutBox_.push_back(ms);
+      }
       cpu_.push_back(after.cpu_ms - before.cpu_ms);
       // A voluntary switch: the handler waited for something (a lock, the disk); an involuntary
       // one: the machine's other work took the core away.
@@ -397,6 +413,13 @@ class UiBench {
                 sent_, static_cast<int>(latencies_.size()), refused_, tasks_);
     std::printf("handler time on the UI thread: median %.3f ms, p99 %.3f ms, max %.3f ms\n",
                 Percentile(latencies_, 0.5), Percentile(latencies_, 0.99), Percentile(latencies_, 1));
+    std::printf("  handlers that opened no message box (%zu): median %.3f ms, p99 %.3f ms, max %.3f ms\n",
+                withoutBox_.size(), Percentile(withoutBox_, 0.5), Percentile(withoutBox_, 0.99),
+                Percentile(withoutBox_, 1));
+    std::printf("  handlers that answered with a message box (%zu), until the box opened: "
+                "p99 %.3f ms, max %.3f ms\n",
+                toBox_.size(), Percentile(toBox_, 0.99), Percentile(toBox_, 1));
+    for (const auto& [kind, count] : boxKinds_) std::printf("    %-32s %4d boxes\n", kind.c_str(), count);
     std::printf("  CPU time of the handlers: median %.3f ms, p99 %.3f ms, max %.3f ms\n",
                 Percentile(cpu_, 0.5), Percentile(cpu_, 0.99), Percentile(cpu_, 1));
     std::printf("  %zu handlers gave up the core while running (waited for something): "
@@ -422,8 +445,10 @@ class UiBench {
   std::vector<std::vector<Action>> script_;
   size_t pageIndex_ = 0, actionIndex_ = 0;
   int round_ = 0, sent_ = 0, refused_ = 0, tasks_ = 0, nextTask_ = 0;
-  std::vector<double> latencies_, lateness_, cpu_, blocked_, preempted_;
+  std::vector<double> latencies_, lateness_, cpu_, blocked_, preempted_, withoutBox_, toBox_;
   std::map<std::string, std::pair<int, double>> blockedKinds_;
+  std::map<std::string, int> boxKinds_;
+  std::optional<Clock::time_point> boxOpened_;
   std::map<std::string, double> worst_;
   QTimer feeder_, lag_;
   Clock::time_point lagMark_;
@@ -467,7 +492,7 @@ int main(int argc, char** argv) {
         apply = std::make_unique<ApplyBench>(*window, *watching, count);
         apply->Start();
       } else {
-        ui = std::make_unique<UiBench>(*window, count);
+        ui = std::make_unique<UiBench>(*window, *watching, count);
         ui->Start();
       }
     });
