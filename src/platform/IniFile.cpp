@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <unordered_set>
 
 #include "platform/Text.h"
 
@@ -46,11 +47,18 @@ std::string ToUtf8Text(std::string_view bytes) {
   return Utf16ToUtf8(units);
 }
 
-std::optional<std::string> FindInUtf8(std::string_view text, std::string_view section,
-                                      std::string_view key) {
-  const std::string_view want_section = Trim(section);
-  const std::string_view want_key = Trim(key);
-  bool in_section = false;
+// A section header or a key line of INI text: names and values trimmed, a value's matching
+// quotes removed, and a key line without '=' read as a key with an empty value.
+struct IniLine {
+  bool section = false;
+  std::string_view name;
+  std::string_view value;
+};
+
+// Calls `visit` with every header and key line in order, skipping blanks and comments, until it
+// returns false. Both lookups read the text through this, so they cannot differ on what a line is.
+template <class Visit>
+void ScanIni(std::string_view text, Visit&& visit) {
   size_t pos = 0;
   while (pos < text.size()) {
     size_t end = text.find_first_of("\r\n", pos);
@@ -58,30 +66,47 @@ std::optional<std::string> FindInUtf8(std::string_view text, std::string_view se
     const std::string_view line = Trim(text.substr(pos, end - pos));
     pos = end + 1;
     if (line.empty() || line.front() == ';') continue;
+    IniLine parsed;
     if (line.front() == '[') {
+      const size_t close = line.find(']');
+      parsed.section = true;
+      parsed.name = Trim(
+          line.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1));
+    } else {
+      const size_t eq = line.find('=');
+      parsed.name = Trim(line.substr(0, eq));
+      if (eq != std::string_view::npos) {
+        std::string_view value = Trim(line.substr(eq + 1));
+        if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+            value.back() == value.front()) {
+          value = value.substr(1, value.size() - 2);
+        }
+        parsed.value = value;
+      }
+    }
+    if (!visit(parsed)) return;
+  }
+}
+
+std::optional<std::string> FindInUtf8(std::string_view text, std::string_view section,
+                                      std::string_view key) {
+  const std::string_view want_section = Trim(section);
+  const std::string_view want_key = Trim(key);
+  bool in_section = false;
+  std::optional<std::string> found;
+  ScanIni(text, [&](const IniLine& line) {
+    if (line.section) {
       // Only the first section of a name counts: once it has ended, a later
       // section of the same name is not searched.
-      if (in_section) return std::nullopt;
-      size_t close = line.find(']');
-      std::string_view name = line.substr(1, close == std::string_view::npos
-                                                 ? std::string_view::npos
-                                                 : close - 1);
-      in_section = EqualsNoCase(Trim(name), want_section);
-      continue;
+      if (in_section) return false;
+      in_section = EqualsNoCase(line.name, want_section);
+      return true;
     }
-    if (!in_section) continue;
-    const size_t eq = line.find('=');
-    const std::string_view name = Trim(line.substr(0, eq));
-    if (!EqualsNoCase(name, want_key)) continue;
-    if (eq == std::string_view::npos) return std::string();
-    std::string_view value = Trim(line.substr(eq + 1));
-    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
-        value.back() == value.front()) {
-      value = value.substr(1, value.size() - 2);
-    }
-    return std::string(value);
-  }
-  return std::nullopt;
+    if (!in_section || !EqualsNoCase(line.name, want_key)) return true;
+    found = std::string(line.value);
+    return false;
+  });
+  return found;
 }
 
 std::string FoldAll(std::string_view s) {
@@ -97,41 +122,21 @@ std::string IndexKey(std::string_view section, std::string_view key) {
 }  // namespace
 
 IniIndex::IniIndex(std::string_view text) {
-  // The scan of FindInUtf8, once for every key: only the first section of a name counts, and
-  // in it the first line of a key.
+  // FindInUtf8's reading, once for every key: only the first section of a name counts, and in
+  // it the first line of a key.
   const std::string utf8 = ToUtf8Text(text);
-  const std::string_view all(utf8);
-  std::unordered_map<std::string, bool> seen_sections;
+  std::unordered_set<std::string> seen_sections;
   std::string section;
   bool counting = false;
-  size_t pos = 0;
-  while (pos < all.size()) {
-    size_t end = all.find_first_of("\r\n", pos);
-    if (end == std::string_view::npos) end = all.size();
-    const std::string_view line = Trim(all.substr(pos, end - pos));
-    pos = end + 1;
-    if (line.empty() || line.front() == ';') continue;
-    if (line.front() == '[') {
-      const size_t close = line.find(']');
-      const std::string_view name =
-          line.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1);
-      section = FoldAll(Trim(name));
-      counting = seen_sections.emplace(section, true).second;
-      continue;
+  ScanIni(utf8, [&](const IniLine& line) {
+    if (line.section) {
+      section = FoldAll(line.name);
+      counting = seen_sections.insert(section).second;
+    } else if (counting) {
+      values_.emplace(section + '\n' + FoldAll(line.name), std::string(line.value));
     }
-    if (!counting) continue;
-    const size_t eq = line.find('=');
-    const std::string_view name = Trim(line.substr(0, eq));
-    std::string value;
-    if (eq != std::string_view::npos) {
-      std::string_view v = Trim(line.substr(eq + 1));
-      if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front()) {
-        v = v.substr(1, v.size() - 2);
-      }
-      value = std::string(v);
-    }
-    values_.emplace(section + '\n' + FoldAll(name), std::move(value));
-  }
+    return true;
+  });
 }
 
 std::optional<std::string> IniIndex::Find(std::string_view section, std::string_view key) const {
