@@ -191,17 +191,20 @@ namespace {
 // rewrite to the same size within one tick of the file system's clock, a few milliseconds, is
 // the one change this cannot tell.)
 class LanguageTexts {
+  static bool SameTime(const timespec& a, const timespec& b) {
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+  }
+  static bool SameVersion(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+           SameTime(a.st_mtim, b.st_mtim) && SameTime(a.st_ctim, b.st_ctim);
+  }
+
  public:
   std::string Get(const std::string& path, const std::string& section, int key) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) return {};
     std::lock_guard<std::mutex> lock(mutex_);
-    if (!loaded_ || path != path_ || st.st_dev != identity_.st_dev ||
-        st.st_ino != identity_.st_ino || st.st_size != identity_.st_size ||
-        st.st_mtim.tv_sec != identity_.st_mtim.tv_sec ||
-        st.st_mtim.tv_nsec != identity_.st_mtim.tv_nsec ||
-        st.st_ctim.tv_sec != identity_.st_ctim.tv_sec ||
-        st.st_ctim.tv_nsec != identity_.st_ctim.tv_nsec) {
+    if (!loaded_ || path != path_ || !SameVersion(st, identity_)) {
       std::string bytes;
       loaded_ = ReadWholeFile(path, bytes);
       index_ = loaded_ ? IniIndex(bytes) : IniIndex();

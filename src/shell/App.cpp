@@ -142,12 +142,7 @@ int RunApp(int argc, char** argv, const AppHooks& hooks) {
   // time a text is measured, early while the window builds. Read here on a thread of its own, it
   // overlaps the building instead of holding up the first frame; the database is thread-safe,
   // and a text measured before the reading ends waits for it rather than reading again.
-  struct Joined {
-    std::thread thread;
-    ~Joined() {
-      if (thread.joinable()) thread.join();
-    }
-  } fonts{std::thread([] { QFontDatabase::families(); })};
+  std::jthread fonts([] { QFontDatabase::families(); });
   QApplication::setApplicationName(QString::fromUtf8(kAppName));
   QApplication::setWindowIcon(
       QIcon(QString::fromStdString(GetProgramFolder() + "logo/app_icon.png")));
