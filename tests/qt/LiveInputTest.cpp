@@ -16,8 +16,7 @@
 #include "shell/qt/X11LiveInput.h"
 
 // Last: Xlib's macros (None, Bool, KeyPress) would clash with the names of the headers above.
-#include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
+#include "platform/XTestUser.h"
 
 namespace zq {
 namespace {
@@ -25,30 +24,7 @@ namespace {
 QApplication& App() { return test::LiveInputApp(); }
 std::string Text(const InputEvent& e) { return test::EventText(e); }
 
-// A second client that plays the user through XTest.
-class FakeUser {
- public:
-  explicit FakeUser(const std::string& display) : d_(XOpenDisplay(display.c_str())) {}
-  ~FakeUser() {
-    if (d_ != nullptr) XCloseDisplay(d_);
-  }
-  bool ok() const { return d_ != nullptr; }
-  void Key(int linuxKey, bool press) {
-    XTestFakeKeyEvent(d_, static_cast<unsigned>(linuxKey + 8), press ? True : False, 0);
-    XSync(d_, False);
-  }
-  void Tap(int linuxKey) {
-    Key(linuxKey, true);
-    Key(linuxKey, false);
-  }
-  void Button(unsigned button, bool press) {
-    XTestFakeButtonEvent(d_, button, press ? True : False, 0);
-    XSync(d_, False);
-  }
-
- private:
-  Display* d_;
-};
+using FakeUser = test::XTestUser;
 
 // Reads until `count` events have arrived or five seconds have passed.
 void WaitFor(X11LiveInput& input, const std::vector<std::string>& seen, size_t count) {

@@ -316,13 +316,11 @@ class LayeredDialog : public ui::MDialog {
 TEST_F(QtViewTest, AControlShownLaterLiesBetweenTheControlsAroundItInTheDialogsOrder) {
   LayeredDialog dlg;
   dlg.Create(nullptr, "Layers", 0, 0, {0, 0, 320, 120});
-  QTimer::singleShot(0, [&] {
-    QWidget* view = host.ViewOf(dlg);
-    ASSERT_NE(view, nullptr);
-    const auto widgets = [view] { return view->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).size(); };
+  WhenShown(dlg, [&](QWidget& view) {
+    const auto widgets = [&view] { return view.findChildren<QWidget*>(Qt::FindDirectChildrenOnly).size(); };
     const auto before = widgets();
-    QWidget* first = view->childAt(75, 50);
-    QWidget* last = view->childAt(150, 50);
+    QWidget* first = view.childAt(75, 50);
+    QWidget* last = view.childAt(150, 50);
     ASSERT_NE(first, nullptr);
     ASSERT_NE(last, nullptr);
     EXPECT_NE(first, last);
@@ -331,11 +329,11 @@ TEST_F(QtViewTest, AControlShownLaterLiesBetweenTheControlsAroundItInTheDialogsO
     for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
     // Made only now, over the first button and under the last.
     EXPECT_EQ(widgets(), before + 1);
-    QWidget* middle = view->childAt(75, 50);
+    QWidget* middle = view.childAt(75, 50);
     EXPECT_NE(middle, first);
     EXPECT_NE(middle, last);
-    EXPECT_EQ(view->childAt(150, 50), last);
-    EXPECT_EQ(view->childAt(225, 50), last);
+    EXPECT_EQ(view.childAt(150, 50), last);
+    EXPECT_EQ(view.childAt(225, 50), last);
     dlg.DoOK();
   });
   EXPECT_EQ(dlg.ShowModal(1), ui::kIdOk);

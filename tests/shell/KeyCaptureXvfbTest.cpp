@@ -21,37 +21,13 @@
 #include "sim/FirmwareDecoders.h"
 
 // Last: Xlib's macros (None, Bool, KeyPress) would clash with the names of the headers above.
-#include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
+#include "platform/XTestUser.h"
 
 namespace zq {
 namespace {
 
-// The socket notifier of the X11 input wants a Qt application; the test reads the connection
-// itself, without an event loop.
-void EnsureQtCore() {
-  static int argc = 1;
-  static char name[] = "key_capture_tests";
-  static char* argv[] = {name, nullptr};
-  if (QCoreApplication::instance() == nullptr) new QCoreApplication(argc, argv);
-}
-
-// The user's keyboard, through XTest on a connection of its own.
-class Keyboard {
- public:
-  explicit Keyboard(const std::string& display) : d_(XOpenDisplay(display.c_str())) {}
-  ~Keyboard() {
-    if (d_ != nullptr) XCloseDisplay(d_);
-  }
-  bool ok() const { return d_ != nullptr; }
-  void Key(int linuxKey, bool press) {
-    XTestFakeKeyEvent(d_, static_cast<unsigned>(linuxKey + 8), press ? True : False, 0);
-    XSync(d_, False);
-  }
-
- private:
-  Display* d_;
-};
+using Keyboard = test::XTestUser;
+using test::EnsureQtCore;
 
 TEST(KeyCaptureFromX11, CtrlChosenWithItsBoxAndACapturedCReachTheMouse) {
   if (!test::HaveXvfb()) GTEST_SKIP() << "Xvfb is not installed";

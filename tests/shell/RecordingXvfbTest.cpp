@@ -21,20 +21,12 @@
 #include "shell/toolkit/Lists.h"
 
 // Last: Xlib's macros (None, Bool, KeyPress) would clash with the names of the headers above.
-#include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
+#include "platform/XTestUser.h"
 
 namespace zq {
 namespace {
 
-// The socket notifier of the X11 input wants a Qt application; the test reads the connection
-// itself, without an event loop.
-void EnsureQtCore() {
-  static int argc = 1;
-  static char name[] = "recorder_tests";
-  static char* argv[] = {name, nullptr};
-  if (QCoreApplication::instance() == nullptr) new QCoreApplication(argc, argv);
-}
+using test::EnsureQtCore;
 
 // Another program: a window that holds the input focus, and the user's hands through XTest.
 class OtherProgram {
