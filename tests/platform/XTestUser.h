@@ -44,6 +44,10 @@ class XTestUser {
     XSync(d_, False);
   }
 
+ protected:
+  // The connection, for a client that also has windows of its own.
+  Display* display() const { return d_; }
+
  private:
   Display* d_;
 };

@@ -29,49 +29,37 @@ namespace {
 using test::EnsureQtCore;
 
 // Another program: a window that holds the input focus, and the user's hands through XTest.
-class OtherProgram {
+class OtherProgram : public test::XTestUser {
  public:
-  explicit OtherProgram(const std::string& display) : d_(XOpenDisplay(display.c_str())) {
-    if (d_ == nullptr) return;
-    window_ = XCreateSimpleWindow(d_, DefaultRootWindow(d_), 400, 300, 200, 100, 0, 0, 0);
-    XSelectInput(d_, window_, KeyPressMask | StructureNotifyMask);
-    XMapWindow(d_, window_);
+  explicit OtherProgram(const std::string& display) : XTestUser(display) {
+    Display* d = this->display();
+    if (d == nullptr) return;
+    window_ = XCreateSimpleWindow(d, DefaultRootWindow(d), 400, 300, 200, 100, 0, 0, 0);
+    XSelectInput(d, window_, KeyPressMask | StructureNotifyMask);
+    XMapWindow(d, window_);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     bool mapped = false;
     while (!mapped && std::chrono::steady_clock::now() < deadline) {
       XEvent e;
-      if (XCheckTypedWindowEvent(d_, window_, MapNotify, &e)) {
+      if (XCheckTypedWindowEvent(d, window_, MapNotify, &e)) {
         mapped = true;
       } else {
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
       }
     }
-    XSetInputFocus(d_, window_, RevertToParent, CurrentTime);
+    XSetInputFocus(d, window_, RevertToParent, CurrentTime);
     // The pointer rests where no control of the main window's record button could be.
-    XTestFakeMotionEvent(d_, 0, 450, 320, 0);
-    XSync(d_, False);
+    XTestFakeMotionEvent(d, 0, 450, 320, 0);
+    XSync(d, False);
   }
-  ~OtherProgram() {
-    if (d_ != nullptr) XCloseDisplay(d_);
-  }
-  bool ok() const { return d_ != nullptr; }
   bool HasFocus() {
     Window focus = 0;
     int revert = 0;
-    XGetInputFocus(d_, &focus, &revert);
+    XGetInputFocus(display(), &focus, &revert);
     return focus == window_;
-  }
-  void Key(int linuxKey, bool press) {
-    XTestFakeKeyEvent(d_, static_cast<unsigned>(linuxKey + 8), press ? True : False, 0);
-    XSync(d_, False);
-  }
-  void Button(unsigned button, bool press) {
-    XTestFakeButtonEvent(d_, button, press ? True : False, 0);
-    XSync(d_, False);
   }
 
  private:
-  Display* d_;
   Window window_ = 0;
 };
 
