@@ -21,6 +21,7 @@
 
 #include "buttons/XTestKeystrokeSink.h"
 #include "shell/qt/DesktopLiveInput.h"
+#include "shell/qt/ImageStore.h"
 #include "shell/qt/QtFileDialogs.h"
 #include "platform/PointerSettings.h"
 #include "device/ProgramBackend.h"
@@ -145,7 +146,7 @@ int RunApp(int argc, char** argv, const AppHooks& hooks) {
   std::jthread fonts([] { QFontDatabase::families(); });
   QApplication::setApplicationName(QString::fromUtf8(kAppName));
   QApplication::setWindowIcon(
-      QIcon(QString::fromStdString(GetProgramFolder() + "logo/app_icon.png")));
+      ui::ImageStore::DesktopIcon(QString::fromStdString(GetProgramFolder() + "logo/app_icon.png")));
   ui::Manager::SetFontName(kInterfaceFontName);
   ui::QtModalHost host(GetProgramFolder());
   ui::SetModalHost(&host);

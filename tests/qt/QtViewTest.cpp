@@ -10,6 +10,7 @@
 #include <QImageReader>
 #include <QLineEdit>
 #include <QMovie>
+#include <QPainter>
 #include <QTest>
 #include <QTimer>
 
@@ -393,17 +394,17 @@ TEST(ImageStoreTest, OpacityComesFromTheHeaderAndStretchedPicturesKeepTheirDrawn
   for (const auto& c : cases) EXPECT_EQ(store.Opaque(c.file), c.opaque) << c.file;
 
   // Larger than drawn: kept at the drawn size. Smaller: never enlarged in memory.
-  const QPixmap small = store.Scaled("opaque.png", QSize(25, 20));
+  const QPixmap small = store.Scaled("opaque.png", QSize(25, 20)).pixels;
   EXPECT_EQ(small.size(), QSize(25, 20));
   EXPECT_EQ(small.toImage().pixel(12, 10), qRgb(200, 30, 30));
-  EXPECT_EQ(store.Scaled("opaque.png", QSize(100, 80)).size(), QSize(50, 40));
-  EXPECT_TRUE(store.Scaled("missing.png", QSize(25, 20)).isNull());
+  EXPECT_EQ(store.Scaled("opaque.png", QSize(100, 80)).pixels.size(), QSize(50, 40));
+  EXPECT_TRUE(store.Scaled("missing.png", QSize(25, 20)).IsNull());
 
   // Decoded ahead on a pool thread: the same picture as decoded on the spot.
   ui::ImageStore ahead(dir.path().toStdString());
   ahead.Prefetch("translucent.png", QSize(10, 8));
-  const QImage early = ahead.Scaled("translucent.png", QSize(10, 8)).toImage();
-  const QImage late = store.Scaled("translucent.png", QSize(10, 8)).toImage();
+  const QImage early = ahead.Scaled("translucent.png", QSize(10, 8)).pixels.toImage();
+  const QImage late = store.Scaled("translucent.png", QSize(10, 8)).pixels.toImage();
   EXPECT_EQ(early.size(), QSize(10, 8));
   EXPECT_EQ(early, late);
 
@@ -427,9 +428,78 @@ TEST(ImageStoreTest, OpacityComesFromTheHeaderAndStretchedPicturesKeepTheirDrawn
     ui::ImageStore fresh(dir.path().toStdString());
     fresh.Prefetch("pair.png", c.size);
     for (ui::ImageStore* s : {&fresh, &store}) {
-      const QImage image = s->Scaled("pair.png", c.size).toImage();
+      const QImage image = s->Scaled("pair.png", c.size).pixels.toImage();
       EXPECT_EQ(image.size(), c.size.boundedTo(QSize(100, 80))) << c.size.width();
       EXPECT_EQ(image.pixel(image.width() / 2, image.height() / 2), c.colour) << c.size.width();
+    }
+  }
+}
+
+
+// The lean forms the store keeps large artwork in must draw exactly what the whole picture
+// would: an overlay without its transparent margin, at its own size and scaled down, decoded
+// ahead or on the spot; an opaque picture in 24 bits.
+TEST(ImageStoreTest, LeanPicturesDrawExactlyAsTheWholePicture) {
+  App();
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  // A soft-edged mark in the middle of a wide transparent frame, like the key map's overlay.
+  QImage overlay(200, 160, QImage::Format_ARGB32);
+  overlay.fill(Qt::transparent);
+  {
+    QPainter p(&overlay);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(40, 200, 220, 180));
+    p.drawEllipse(QRectF(61.5, 47.5, 70, 50));
+  }
+  ASSERT_TRUE(overlay.save(dir.filePath("overlay.png"), "PNG"));
+  QImage clear(40, 30, QImage::Format_ARGB32);
+  clear.fill(Qt::transparent);
+  ASSERT_TRUE(clear.save(dir.filePath("clear.png"), "PNG"));
+  QImage opaque(60, 40, QImage::Format_RGB32);
+  for (int y = 0; y < opaque.height(); ++y) {
+    for (int x = 0; x < opaque.width(); ++x) opaque.setPixel(x, y, qRgb(x * 4, y * 6, 90));
+  }
+  ASSERT_TRUE(opaque.save(dir.filePath("opaque.png"), "PNG"));
+
+  // What a control of `size` paints: the picture stretched over it, on a coloured ground.
+  auto paint = [](const ui::ImageStore::Stretched& picture, const QSize& size) {
+    QImage canvas(size, QImage::Format_ARGB32_Premultiplied);
+    canvas.fill(QColor(10, 20, 30));
+    QPainter p(&canvas);
+    if (!picture.IsNull()) {
+      p.drawPixmap(picture.Within(QRectF(canvas.rect())), picture.pixels, picture.pixels.rect());
+    }
+    return canvas;
+  };
+  auto whole = [](const QImage& source, const QSize& size) {
+    QImage canvas(size, QImage::Format_ARGB32_Premultiplied);
+    canvas.fill(QColor(10, 20, 30));
+    QPainter p(&canvas);
+    p.drawImage(QPoint(0, 0), source.convertToFormat(QImage::Format_ARGB32_Premultiplied)
+                                  .scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    return canvas;
+  };
+
+  for (const QSize size : {QSize(200, 160), QSize(100, 80)}) {
+    for (const bool ahead : {false, true}) {
+      SCOPED_TRACE(testing::Message() << size.width() << (ahead ? " ahead" : " on the spot"));
+      ui::ImageStore store(dir.path().toStdString());
+      if (ahead) store.Prefetch("overlay.png", size);
+      const ui::ImageStore::Stretched picture = store.Scaled("overlay.png", size);
+      ASSERT_FALSE(picture.IsNull());
+      EXPECT_EQ(picture.size, size);
+      // Only the mark is kept.
+      EXPECT_LT(picture.pixels.width(), size.width() / 2);
+      EXPECT_LT(picture.pixels.height(), size.height() / 2);
+      EXPECT_EQ(paint(picture, size), whole(overlay, size));
+
+      const ui::ImageStore::Stretched flat = store.Scaled("opaque.png", QSize(60, 40));
+      EXPECT_EQ(flat.pixels.depth(), 24);
+      EXPECT_EQ(paint(flat, QSize(60, 40)), whole(opaque, QSize(60, 40)));
+      // Nothing visible: nothing kept, nothing drawn.
+      EXPECT_TRUE(store.Scaled("clear.png", QSize(40, 30)).IsNull());
     }
   }
 }

@@ -419,8 +419,8 @@ void ControlWidget::PaintText(QPainter& p, const QRect& r, MControlFont& c, cons
 }
 
 void ControlWidget::PaintPicture(QPainter& p, const std::string& file) {
-  const QPixmap pix = view_.Images().Scaled(file, rect().size() * devicePixelRatio());
-  if (!pix.isNull()) p.drawPixmap(rect(), pix);
+  const ImageStore::Stretched picture = view_.Images().Scaled(file, rect().size() * devicePixelRatio());
+  if (!picture.IsNull()) p.drawPixmap(picture.Within(rect()), picture.pixels, picture.pixels.rect());
 }
 
 void ControlWidget::PaintButton(QPainter& p, MButton& c) {

@@ -6,6 +6,7 @@
 #include <QImageReader>
 #include <QThreadPool>
 
+#include <algorithm>
 #include <utility>
 
 namespace zq::ui {
@@ -59,50 +60,123 @@ QString ImageStore::SourceFor(const QString& path, const QSize& size) {
   return QFileInfo::exists(large) ? large : path;
 }
 
+QRectF ImageStore::Stretched::Within(const QRectF& target) const {
+  if (size.isEmpty()) return target;
+  const qreal sx = target.width() / size.width();
+  const qreal sy = target.height() / size.height();
+  return {target.x() + area.x() * sx, target.y() + area.y() * sy, area.width() * sx,
+          area.height() * sy};
+}
+
+namespace {
+
+// The smallest rectangle holding every pixel that is not fully transparent (premultiplied
+// 32-bit pixels); empty when there is none.
+QRect VisibleBounds(const QImage& image) {
+  const int w = image.width();
+  const int h = image.height();
+  auto row = [&](int y) { return reinterpret_cast<const QRgb*>(image.constScanLine(y)); };
+  auto rowVisible = [&](int y) {
+    const QRgb* p = row(y);
+    return std::any_of(p, p + w, [](QRgb c) { return qAlpha(c) != 0; });
+  };
+  int top = 0;
+  while (top < h && !rowVisible(top)) ++top;
+  if (top == h) return {};
+  int bottom = h - 1;
+  while (bottom > top && !rowVisible(bottom)) --bottom;
+  int left = w;
+  int right = -1;
+  for (int y = top; y <= bottom; ++y) {
+    const QRgb* p = row(y);
+    for (int x = 0; x < left; ++x) {
+      if (qAlpha(p[x]) != 0) {
+        left = x;
+        break;
+      }
+    }
+    for (int x = w - 1; x > right; --x) {
+      if (qAlpha(p[x]) != 0) {
+        right = x;
+        break;
+      }
+    }
+  }
+  return QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+}  // namespace
+
+ImageStore::Prepared ImageStore::Lean(QImage image) {
+  Prepared prepared{{}, image.rect(), image.size()};
+  if (image.isNull()) return prepared;
+  if (!image.hasAlphaChannel()) {
+    // In place: the 32-bit buffer shrinks instead of a second one being made beside it.
+    image.convertTo(QImage::Format_RGB888);
+    prepared.pixels = std::move(image);
+    return prepared;
+  }
+  image.convertTo(QImage::Format_ARGB32_Premultiplied);
+  const QRect visible = VisibleBounds(image);
+  // A margin worth a quarter of the picture or more is left out; a thin one is not worth a copy.
+  const qint64 whole = qint64(image.width()) * image.height();
+  if (qint64(visible.width()) * visible.height() * 4 <= whole * 3) {
+    prepared.area = visible;
+    prepared.pixels = visible.isEmpty() ? QImage() : image.copy(visible);
+  } else {
+    prepared.pixels = std::move(image);
+  }
+  return prepared;
+}
+
+ImageStore::Prepared ImageStore::Prepare(const QString& path, const QSize& size) {
+  QImage image = Decode(SourceFor(path, size));
+  if (image.width() > size.width() || image.height() > size.height()) {
+    image = image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  }
+  return Lean(std::move(image));
+}
+
 void ImageStore::Prefetch(const std::string& file, const QSize& size) {
   if (file.empty() || size.isEmpty()) return;
   const QString path = PathOf(file);
   const QString key = KeyOf(path, size);
   if (scaled_.contains(key) || pending_.contains(key) || cache_.contains(path)) return;
   // QImage, unlike QPixmap, may be made on any thread; the pixmap is made where it is drawn.
-  auto task = std::make_shared<std::packaged_task<QImage()>>([path, size] {
-    QImage image = Decode(SourceFor(path, size));
-    if (image.width() > size.width() || image.height() > size.height()) {
-      image = image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    }
-    return image;
-  });
+  auto task = std::make_shared<std::packaged_task<Prepared()>>([path, size] { return Prepare(path, size); });
   pending_.insert(key, task->get_future().share());
   QThreadPool::globalInstance()->start([task] { (*task)(); });
 }
 
-QPixmap ImageStore::Scaled(const std::string& file, const QSize& size) {
+ImageStore::Stretched ImageStore::Scaled(const std::string& file, const QSize& size) {
   if (file.empty() || size.isEmpty()) return {};
   const QString path = PathOf(file);
   const QString key = KeyOf(path, size);
   if (auto it = scaled_.constFind(key); it != scaled_.constEnd()) return *it;
+  const QString source = SourceFor(path, size);
+  Prepared prepared;
   if (auto it = pending_.find(key); it != pending_.end()) {
     // The future's copy is let go first, so that the pixmap takes over the decoded pixels
     // instead of copying them.
-    QImage image = it->get();
+    prepared = it->get();
     pending_.erase(it);
-    const QPixmap pixmap = QPixmap::fromImage(std::move(image));
-    scaled_.insert(key, pixmap);
-    return pixmap;
+  } else if (auto whole = cache_.constFind(source); whole != cache_.constEnd()) {
+    // Loaded whole anyway (drawn unscaled elsewhere): shared as it is when it fits, else
+    // scaled from memory.
+    if (whole->isNull() || (whole->width() <= size.width() && whole->height() <= size.height())) {
+      Stretched shared{*whole, whole->rect(), whole->size()};
+      scaled_.insert(key, shared);
+      return shared;
+    }
+    prepared = Lean(whole->toImage().scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+  } else {
+    prepared = Prepare(path, size);
   }
-  // One that is loaded whole anyway (drawn unscaled elsewhere) is scaled from memory.
-  const QString source = SourceFor(path, size);
-  auto whole = cache_.constFind(source);
-  QPixmap original = whole != cache_.constEnd() ? *whole : Load(source);
-  if (original.isNull() || (original.width() <= size.width() && original.height() <= size.height())) {
-    if (whole == cache_.constEnd()) cache_.insert(source, original);
-    // Shares the pixels: the next paint finds it without asking the file system again.
-    scaled_.insert(key, original);
-    return original;
-  }
-  QPixmap pixmap = original.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-  scaled_.insert(key, pixmap);
-  return pixmap;
+  // Without conversion: a pixmap would otherwise widen a 24-bit picture back to 32 bits.
+  Stretched stretched{QPixmap::fromImage(std::move(prepared.pixels), Qt::NoFormatConversion),
+                      prepared.area, prepared.size};
+  scaled_.insert(key, stretched);
+  return stretched;
 }
 
 bool ImageStore::Opaque(const std::string& file) {
@@ -139,6 +213,23 @@ QPixmap ImageStore::State(const std::string& file, int count, int state) {
   int h = pix.height() / count;
   state = std::clamp(state, 0, count - 1);
   return pix.copy(0, state * h, pix.width(), h);
+}
+
+QIcon ImageStore::DesktopIcon(const QString& path) {
+  // The window manager is handed every size an icon holds, as a property of each window, and
+  // Qt keeps them all: the large master picture alone would cost a quarter of a megabyte per
+  // window, twice over while it is converted. Those sizes are enough for any of those places;
+  // a desktop that wants more reads the installed icon theme.
+  QIcon icon;
+  const QImage master = QImageReader(path).read();
+  if (master.isNull()) return icon;
+  for (const int size : {16, 24, 32, 48, 64, 128}) {
+    if (size > master.width() && size > master.height()) break;
+    icon.addPixmap(QPixmap::fromImage(
+        master.scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+  }
+  if (icon.isNull()) icon.addPixmap(QPixmap::fromImage(master));
+  return icon;
 }
 
 }  // namespace zq::ui

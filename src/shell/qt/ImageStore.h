@@ -3,8 +3,11 @@
 // ("icon\\tab_home.png" as the pages write them).
 
 #include <QHash>
+#include <QIcon>
 #include <QImage>
 #include <QPixmap>
+#include <QRect>
+#include <QRectF>
 #include <QSize>
 #include <QString>
 
@@ -19,12 +22,26 @@ class ImageStore {
   QString PathOf(const std::string& file) const;
   // A null pixmap when the file is missing or unreadable.
   const QPixmap& Get(const std::string& file);
+  // A picture as a control that stretches it over itself draws it: `pixels` are the part
+  // `area` of the whole picture, which is `size` device pixels; the rest of the picture is fully
+  // transparent and is not kept.
+  struct Stretched {
+    QPixmap pixels;
+    QRect area;
+    QSize size;
+    bool IsNull() const { return pixels.isNull(); }
+    // Where `pixels` go when the whole picture covers `target`.
+    QRectF Within(const QRectF& target) const;
+  };
   // The picture at `size` device pixels, for a control that stretches it over itself. A picture
   // larger than that is kept only at the size it is drawn at: painting then copies pixels
   // instead of scaling them. A smaller one is returned whole. Where a picture also comes at twice
   // its size ("name@2x.png", for a maximised window or a high-density screen), the larger file
   // is read only when the picture of the plain name is smaller than `size`.
-  QPixmap Scaled(const std::string& file, const QSize& size);
+  // The large artwork is what the window's memory goes to, so it is kept lean: an opaque
+  // picture in 24 bits instead of 32, and a picture with a wide transparent margin (an overlay
+  // drawn over the whole page) without the margin.
+  Stretched Scaled(const std::string& file, const QSize& size);
   // Starts decoding a picture that Scaled(file, size) will be asked for, on a pool thread, so
   // that the window's first frame does not wait for the large artwork to be decoded one picture
   // after the other on the UI thread. Scaled waits for a decode that is still running.
@@ -36,10 +53,23 @@ class ImageStore {
   // does not divide into `count`.
   QPixmap State(const std::string& file, int count, int state);
 
+  // The program's icon at the sizes a desktop shows it (title bars, task switchers, the tray),
+  // scaled once from the picture at `path`; a null icon when the file cannot be read.
+  static QIcon DesktopIcon(const QString& path);
+
  private:
   QString folder_;
   static QImage Decode(const QString& path);
   static QPixmap Load(const QString& path);
+  // A stretched picture before it becomes a pixmap (which only the UI thread may make).
+  struct Prepared {
+    QImage pixels;
+    QRect area;
+    QSize size;
+  };
+  // Decodes `path` for Scaled(…, size): scaled down to `size`, in its lean form.
+  static Prepared Prepare(const QString& path, const QSize& size);
+  static Prepared Lean(QImage image);
   static QString KeyOf(const QString& path, const QSize& size);
   // The file to decode for `path` drawn at `size`: see Scaled.
   static QString SourceFor(const QString& path, const QSize& size);
@@ -47,9 +77,9 @@ class ImageStore {
   QHash<QString, QPixmap> cache_;
   // Stretched pictures by path and size: one picture may be drawn by two controls, and each at
   // its normal and its maximised size.
-  QHash<QString, QPixmap> scaled_;
+  QHash<QString, Stretched> scaled_;
   // Decodes in flight, by the key of scaled_.
-  QHash<QString, std::shared_future<QImage>> pending_;
+  QHash<QString, std::shared_future<Prepared>> pending_;
   QHash<QString, bool> opaque_;
 };
 
