@@ -1,5 +1,7 @@
 #include "platform/PointerSettings.h"
 
+#include <dlfcn.h>
+// Types and declarations only: the library itself is loaded at run time (see Gio below).
 #include <gio/gio.h>
 
 #include <cerrno>
@@ -30,6 +32,64 @@ std::string Env(const char* name) {
 }
 
 // ------------------------------------------------------------------------------------------
+// GIO, and with it GObject, libmount, libblkid and libselinux, is a megabyte of code and a few
+// milliseconds of every start; only the desktops that keep their pointer settings in GSettings or
+// hear of a change on the session bus need it. So it is loaded the first time one of those
+// backends is made, and the functions they call are looked up in it.
+
+#define ZQ_GIO_FUNCTIONS(X)                                                                        \
+  X(g_free)                                                                                        \
+  X(g_object_unref)                                                                                \
+  X(g_signal_connect_data)                                                                         \
+  X(g_signal_handler_disconnect)                                                                   \
+  X(g_settings_schema_source_get_default)                                                          \
+  X(g_settings_schema_source_lookup)                                                               \
+  X(g_settings_schema_has_key)                                                                     \
+  X(g_settings_schema_unref)                                                                       \
+  X(g_settings_new_full)                                                                           \
+  X(g_settings_get_double)                                                                         \
+  X(g_settings_set_double)                                                                         \
+  X(g_settings_get_string)                                                                         \
+  X(g_settings_set_string)                                                                         \
+  X(g_settings_get_int)                                                                            \
+  X(g_settings_set_int)                                                                            \
+  X(g_settings_sync)                                                                               \
+  X(g_bus_get_sync)                                                                                \
+  X(g_variant_new)                                                                                 \
+  X(g_dbus_connection_emit_signal)                                                                 \
+  X(g_dbus_connection_flush_sync)
+
+struct Gio {
+#define ZQ_GIO_MEMBER(name) decltype(&::name) name = nullptr;
+  ZQ_GIO_FUNCTIONS(ZQ_GIO_MEMBER)
+#undef ZQ_GIO_MEMBER
+};
+
+// Null when the library or one of its functions is missing; the backends then report their
+// settings as missing. Loaded once and never unloaded: GObject's types stay registered.
+const Gio* LoadGio() {
+  static const Gio* const gio = []() -> const Gio* {
+    void* library = dlopen("libgio-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
+    if (library == nullptr) {
+      Log(LogLevel::Warning, "pointer settings: cannot load GIO: %s", dlerror());
+      return nullptr;
+    }
+    static Gio loaded;
+    bool complete = true;
+#define ZQ_GIO_RESOLVE(name)                                                                       \
+  loaded.name = reinterpret_cast<decltype(&::name)>(dlsym(library, #name));                        \
+  if (loaded.name == nullptr) {                                                                    \
+    Log(LogLevel::Warning, "pointer settings: GIO has no %s", #name);                              \
+    complete = false;                                                                              \
+  }
+    ZQ_GIO_FUNCTIONS(ZQ_GIO_RESOLVE)
+#undef ZQ_GIO_RESOLVE
+    return complete ? &loaded : nullptr;
+  }();
+  return gio;
+}
+
+// ------------------------------------------------------------------------------------------
 // GNOME and the desktops that share its schema keep the mouse settings in GSettings; the desktop
 // applies a change the moment it is written.
 
@@ -37,10 +97,10 @@ constexpr const char* kMouseSchema = "org.gnome.desktop.peripherals.mouse";
 
 class GSettingsPointerSettings final : public PointerSettings {
  public:
-  explicit GSettingsPointerSettings(GSettings* settings) : settings_(settings) {}
+  GSettingsPointerSettings(const Gio& gio, GSettings* settings) : gio_(gio), settings_(settings) {}
   ~GSettingsPointerSettings() override {
     Watch({});
-    g_object_unref(settings_);
+    gio_.g_object_unref(settings_);
   }
 
   bool Has(PointerSetting setting) const override {
@@ -51,43 +111,44 @@ class GSettingsPointerSettings final : public PointerSettings {
   }
 
   std::optional<int> Speed() override {
-    return SpeedOfDesktopSpeed(g_settings_get_double(settings_, "speed"));
+    return SpeedOfDesktopSpeed(gio_.g_settings_get_double(settings_, "speed"));
   }
   bool SetSpeed(int speed) override {
-    return Sync(g_settings_set_double(settings_, "speed", DesktopSpeedOf(speed)));
+    return Sync(gio_.g_settings_set_double(settings_, "speed", DesktopSpeedOf(speed)));
   }
 
   std::optional<bool> Precision() override {
-    gchar* profile = g_settings_get_string(settings_, "accel-profile");
+    gchar* profile = gio_.g_settings_get_string(settings_, "accel-profile");
     // "default" leaves it to the device, which for a mouse means the adaptive curve.
     const bool on = profile == nullptr || std::string(profile) != "flat";
-    g_free(profile);
+    gio_.g_free(profile);
     return on;
   }
   bool SetPrecision(bool on) override {
-    return Sync(g_settings_set_string(settings_, "accel-profile", on ? "adaptive" : "flat"));
+    return Sync(gio_.g_settings_set_string(settings_, "accel-profile", on ? "adaptive" : "flat"));
   }
 
   std::optional<std::uint32_t> WheelLines() override { return std::nullopt; }
   bool SetWheelLines(std::uint32_t) override { return false; }
 
   std::optional<int> DoubleClickTime() override {
-    return g_settings_get_int(settings_, "double-click");
+    return gio_.g_settings_get_int(settings_, "double-click");
   }
   bool SetDoubleClickTime(int ms) override {
     // The schema accepts what GTK does: a time outside its range is refused, not clamped.
-    return Sync(g_settings_set_int(settings_, "double-click", ms));
+    return Sync(gio_.g_settings_set_int(settings_, "double-click", ms));
   }
 
   void Watch(std::function<void()> changed) override {
     std::lock_guard lock(mu_);
     if (handler_ != 0) {
-      g_signal_handler_disconnect(settings_, handler_);
+      gio_.g_signal_handler_disconnect(settings_, handler_);
       handler_ = 0;
     }
     changed_ = std::move(changed);
     if (changed_) {
-      handler_ = g_signal_connect(settings_, "changed", G_CALLBACK(&OnChanged), this);
+      handler_ = gio_.g_signal_connect_data(settings_, "changed", G_CALLBACK(&OnChanged), this,
+                                            nullptr, GConnectFlags(0));
     }
   }
 
@@ -103,11 +164,12 @@ class GSettingsPointerSettings final : public PointerSettings {
   }
 
   // Written values reach the desktop (and other processes) only once the backend has flushed.
-  static bool Sync(gboolean written) {
-    g_settings_sync();
+  bool Sync(gboolean written) {
+    gio_.g_settings_sync();
     return written != FALSE;
   }
 
+  const Gio& gio_;
   GSettings* settings_;
   std::mutex mu_;
   std::function<void()> changed_;
@@ -115,20 +177,22 @@ class GSettingsPointerSettings final : public PointerSettings {
 };
 
 std::unique_ptr<PointerSettings> MakeGSettings() {
-  GSettingsSchemaSource* source = g_settings_schema_source_get_default();
+  const Gio* gio = LoadGio();
+  if (gio == nullptr) return nullptr;
+  GSettingsSchemaSource* source = gio->g_settings_schema_source_get_default();
   GSettingsSchema* schema =
-      source != nullptr ? g_settings_schema_source_lookup(source, kMouseSchema, TRUE) : nullptr;
+      source != nullptr ? gio->g_settings_schema_source_lookup(source, kMouseSchema, TRUE) : nullptr;
   if (schema == nullptr) {
     Log(LogLevel::Info, "pointer settings: schema %s is not installed", kMouseSchema);
     return nullptr;
   }
-  const bool complete = g_settings_schema_has_key(schema, "speed") &&
-                        g_settings_schema_has_key(schema, "accel-profile") &&
-                        g_settings_schema_has_key(schema, "double-click");
-  GSettings* settings = complete ? g_settings_new_full(schema, nullptr, nullptr) : nullptr;
-  g_settings_schema_unref(schema);
+  const bool complete = gio->g_settings_schema_has_key(schema, "speed") &&
+                        gio->g_settings_schema_has_key(schema, "accel-profile") &&
+                        gio->g_settings_schema_has_key(schema, "double-click");
+  GSettings* settings = complete ? gio->g_settings_new_full(schema, nullptr, nullptr) : nullptr;
+  gio->g_settings_schema_unref(schema);
   if (settings == nullptr) return nullptr;
-  return std::make_unique<GSettingsPointerSettings>(settings);
+  return std::make_unique<GSettingsPointerSettings>(*gio, settings);
 }
 
 // ------------------------------------------------------------------------------------------
@@ -277,12 +341,14 @@ class KdePointerSettings final : public PointerSettings {
   // KGlobalSettings::notifyChange(SettingsChanged, SETTINGS_MOUSE): running KDE applications
   // re-read the mouse settings. Without a session bus there is nobody to tell.
   static void Announce() {
-    GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+    const Gio* gio = LoadGio();
+    if (gio == nullptr) return;
+    GDBusConnection* bus = gio->g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
     if (bus == nullptr) return;
-    g_dbus_connection_emit_signal(bus, nullptr, "/KGlobalSettings", "org.kde.KGlobalSettings",
-                                  "notifyChange", g_variant_new("(ii)", 3, 0), nullptr);
-    g_dbus_connection_flush_sync(bus, nullptr, nullptr);
-    g_object_unref(bus);
+    gio->g_dbus_connection_emit_signal(bus, nullptr, "/KGlobalSettings", "org.kde.KGlobalSettings",
+                                       "notifyChange", gio->g_variant_new("(ii)", 3, 0), nullptr);
+    gio->g_dbus_connection_flush_sync(bus, nullptr, nullptr);
+    gio->g_object_unref(bus);
   }
 
   std::string file_;
