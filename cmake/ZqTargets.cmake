@@ -15,6 +15,15 @@ if(ZQ_SANITIZER_FLAGS)
   add_link_options(${ZQ_SANITIZER_FLAGS})
 endif()
 
+# The release program is a desktop tool that mostly waits: -O2 (as distributions build) rather
+# than CMake's -O3, and the code no caller reaches left out of the link. A third less code to
+# load and page in at every start; no measurable difference in what it does.
+if(CMAKE_BUILD_TYPE STREQUAL "Release" AND NOT ZQ_FUZZ)
+  string(REPLACE "-O3" "-O2" CMAKE_CXX_FLAGS_RELEASE "${CMAKE_CXX_FLAGS_RELEASE}")
+  add_compile_options(-ffunction-sections -fdata-sections)
+  add_link_options(-Wl,--gc-sections)
+endif()
+
 # zq_apply_warnings(target): our own code builds free of warnings.
 function(zq_apply_warnings target)
   target_compile_options(${target} PRIVATE ${ZQ_WARNINGS})
