@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <future>
 #include <memory>
 #include <thread>
 
@@ -145,8 +146,11 @@ int RunApp(int argc, char** argv, const AppHooks& hooks) {
   // and a text measured before the reading ends waits for it rather than reading again.
   std::jthread fonts([] { QFontDatabase::families(); });
   QApplication::setApplicationName(QString::fromUtf8(kAppName));
-  QApplication::setWindowIcon(
-      ui::ImageStore::DesktopIcon(QString::fromStdString(GetProgramFolder() + "logo/app_icon.png")));
+  // The program's icon is decoded and scaled on a thread of its own while the device side
+  // starts; the tray and the window take it once they are made.
+  const QString iconPath = QString::fromStdString(GetProgramFolder() + "logo/app_icon.png");
+  std::future<std::vector<QImage>> iconSizes =
+      std::async(std::launch::async, [iconPath] { return ui::ImageStore::DesktopIconSizes(iconPath); });
   ui::Manager::SetFontName(kInterfaceFontName);
   ui::QtModalHost host(GetProgramFolder());
   ui::SetModalHost(&host);
@@ -217,6 +221,7 @@ int RunApp(int argc, char** argv, const AppHooks& hooks) {
   // Keys and mouse buttons for the macro recorder and the key fields.
   const std::unique_ptr<LiveInput> liveInput = MakeDesktopLiveInput();
   services.liveInput = liveInput.get();
+  QApplication::setWindowIcon(ui::ImageStore::IconOf(iconSizes.get()));
   // The battery in the notification area, and the way back to a window started hidden.
   ui::QtTrayIcon tray(QApplication::windowIcon());
   services.tray = &tray;

@@ -215,20 +215,27 @@ QPixmap ImageStore::State(const std::string& file, int count, int state) {
   return pix.copy(0, state * h, pix.width(), h);
 }
 
-QIcon ImageStore::DesktopIcon(const QString& path) {
+std::vector<QImage> ImageStore::DesktopIconSizes(const QString& path) {
   // The window manager is handed every size an icon holds, as a property of each window, and
   // Qt keeps them all: the large master picture alone would cost a quarter of a megabyte per
   // window, twice over while it is converted. Those sizes are enough for any of those places;
-  // a desktop that wants more reads the installed icon theme.
-  QIcon icon;
-  const QImage master = QImageReader(path).read();
-  if (master.isNull()) return icon;
-  for (const int size : {16, 24, 32, 48, 64, 128}) {
-    if (size > master.width() && size > master.height()) break;
-    icon.addPixmap(QPixmap::fromImage(
-        master.scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+  // a desktop that wants more reads the installed icon theme. Each is half the one before, a
+  // cheap and clean step for the smooth filter.
+  std::vector<QImage> sizes;
+  QImage image = QImageReader(path).read();
+  if (image.isNull()) return sizes;
+  for (const int size : {128, 64, 32, 16}) {
+    if (image.width() <= size && image.height() <= size) continue;
+    image = image.scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    sizes.push_back(image);
   }
-  if (icon.isNull()) icon.addPixmap(QPixmap::fromImage(master));
+  if (sizes.empty()) sizes.push_back(image);
+  return sizes;
+}
+
+QIcon ImageStore::IconOf(const std::vector<QImage>& sizes) {
+  QIcon icon;
+  for (const QImage& image : sizes) icon.addPixmap(QPixmap::fromImage(image));
   return icon;
 }
 

@@ -13,6 +13,7 @@
 
 #include <future>
 #include <string>
+#include <vector>
 
 namespace zq::ui {
 
@@ -54,8 +55,10 @@ class ImageStore {
   QPixmap State(const std::string& file, int count, int state);
 
   // The program's icon at the sizes a desktop shows it (title bars, task switchers, the tray),
-  // scaled once from the picture at `path`; a null icon when the file cannot be read.
-  static QIcon DesktopIcon(const QString& path);
+  // scaled once from the picture at `path`; none when the file cannot be read. Safe on any
+  // thread; IconOf, which makes the pixmaps, only on the UI thread.
+  static std::vector<QImage> DesktopIconSizes(const QString& path);
+  static QIcon IconOf(const std::vector<QImage>& sizes);
 
  private:
   QString folder_;
