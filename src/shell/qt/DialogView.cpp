@@ -1,5 +1,7 @@
 #include "shell/qt/DialogView.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
@@ -109,11 +111,12 @@ void DialogView::ApplyWindow() {
   applying_ = false;
 }
 
-void DialogView::PrefetchPictures() {
+std::vector<PictureAtSize> DialogView::PicturesToDraw(const MDialog& dialog, ImageStore& images,
+                                                      qreal ratio) {
   // From the top of the stack down: a picture that an opaque picture above it hides entirely
   // is not drawn, so it is not decoded either.
-  const std::vector<MControl*> controls = dialog_.GetControls();
-  const qreal ratio = devicePixelRatio();
+  const std::vector<MControl*> controls = dialog.GetControls();
+  std::vector<PictureAtSize> pictures;
   QRegion covered;
   for (auto it = controls.rbegin(); it != controls.rend(); ++it) {
     MControl* c = *it;
@@ -122,9 +125,29 @@ void DialogView::PrefetchPictures() {
     if (!c->IsShown() || rect.isEmpty() || covered.contains(rect)) continue;
     const bool picture = (dynamic_cast<MPicture*>(c) != nullptr && dynamic_cast<CGifPicture*>(c) == nullptr) ||
                          dynamic_cast<MouseCtrl*>(c) != nullptr;
-    if (!picture) continue;
-    images_->Prefetch(c->GetImage(), rect.size() * ratio);
-    if (dynamic_cast<MouseCtrl*>(c) == nullptr && images_->Opaque(c->GetImage())) covered += rect;
+    if (!picture || c->GetImage().empty()) continue;
+    pictures.push_back({c->GetImage(), rect.size() * ratio});
+    if (dynamic_cast<MouseCtrl*>(c) == nullptr && images.Opaque(c->GetImage())) covered += rect;
+  }
+  // Painted from the bottom up: the first to be drawn is the first to be decoded.
+  std::reverse(pictures.begin(), pictures.end());
+  return pictures;
+}
+
+std::vector<std::string> DialogView::ImagesToDraw(const MDialog& dialog) {
+  std::vector<std::string> files;
+  for (MControl* c : dialog.GetControls()) {
+    if (!c->IsShown() || c->GetImage().empty()) continue;
+    // Stretched pictures are PicturesToDraw's; an animation is read frame by frame.
+    if (dynamic_cast<MPicture*>(c) != nullptr || dynamic_cast<MouseCtrl*>(c) != nullptr) continue;
+    if (std::find(files.begin(), files.end(), c->GetImage()) == files.end()) files.push_back(c->GetImage());
+  }
+  return files;
+}
+
+void DialogView::PrefetchPictures() {
+  for (const PictureAtSize& picture : PicturesToDraw(dialog_, *images_, devicePixelRatio())) {
+    images_->Prefetch(picture.file, picture.size);
   }
 }
 

@@ -9,7 +9,9 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "shell/qt/ImageStore.h"
 #include "shell/toolkit/MDialog.h"
 
 #include <QEventLoop>
@@ -19,7 +21,6 @@ class QTimer;
 namespace zq::ui {
 
 class ControlWidget;
-class ImageStore;
 
 class DialogView : public QWidget {
   Q_OBJECT
@@ -32,6 +33,14 @@ class DialogView : public QWidget {
   // Reads the model: creates widgets for new controls, places, shows and repaints them.
   void Sync();
   void SetLoop(QEventLoop* loop) { loop_ = loop; }
+
+  // The pictures the dialog's first frame draws stretched, as it stands, for a screen of `ratio`
+  // device pixels per pixel: the one drawn first (the lowest) first, and none that an opaque
+  // picture above hides entirely.
+  static std::vector<PictureAtSize> PicturesToDraw(const MDialog& dialog, ImageStore& images,
+                                                   qreal ratio);
+  // The other pictures of the shown controls, drawn as they are (buttons, icons, frames).
+  static std::vector<std::string> ImagesToDraw(const MDialog& dialog);
 
  protected:
   void paintEvent(QPaintEvent* event) override;

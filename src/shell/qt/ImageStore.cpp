@@ -27,8 +27,22 @@ const QPixmap& ImageStore::Get(const std::string& file) {
   if (file.empty()) return none;
   QString path = PathOf(file);
   auto it = cache_.find(path);
-  if (it == cache_.end()) it = cache_.insert(path, Load(path));
-  return it.value();
+  if (it != cache_.end()) return it.value();
+  if (auto pending = pendingWhole_.find(path); pending != pendingWhole_.end()) {
+    QImage image = pending->get();
+    pendingWhole_.erase(pending);
+    return cache_.insert(path, QPixmap::fromImage(std::move(image))).value();
+  }
+  return cache_.insert(path, Load(path)).value();
+}
+
+void ImageStore::PrefetchWhole(const std::string& file) {
+  if (file.empty()) return;
+  const QString path = PathOf(file);
+  if (cache_.contains(path) || pendingWhole_.contains(path)) return;
+  auto task = std::make_shared<std::packaged_task<QImage()>>([path] { return Decode(path); });
+  pendingWhole_.insert(path, task->get_future().share());
+  QThreadPool::globalInstance()->start([task] { (*task)(); });
 }
 
 QImage ImageStore::Decode(const QString& path) {
@@ -146,6 +160,15 @@ void ImageStore::Prefetch(const std::string& file, const QSize& size) {
   auto task = std::make_shared<std::packaged_task<Prepared()>>([path, size] { return Prepare(path, size); });
   pending_.insert(key, task->get_future().share());
   QThreadPool::globalInstance()->start([task] { (*task)(); });
+}
+
+void ImageStore::Cancel(const std::string& file, const QSize& size) {
+  // The pool thread still finishes the decode; the pixels go with the last reference to them.
+  pending_.remove(KeyOf(PathOf(file), size));
+}
+
+bool ImageStore::IsPending(const std::string& file, const QSize& size) const {
+  return pending_.contains(KeyOf(PathOf(file), size));
 }
 
 ImageStore::Stretched ImageStore::Scaled(const std::string& file, const QSize& size) {

@@ -17,6 +17,13 @@
 
 namespace zq::ui {
 
+// A picture drawn stretched over a control: its file and the control's size in device pixels.
+struct PictureAtSize {
+  std::string file;
+  QSize size;
+  bool operator==(const PictureAtSize&) const = default;
+};
+
 class ImageStore {
  public:
   explicit ImageStore(std::string folder);
@@ -47,6 +54,13 @@ class ImageStore {
   // that the window's first frame does not wait for the large artwork to be decoded one picture
   // after the other on the UI thread. Scaled waits for a decode that is still running.
   void Prefetch(const std::string& file, const QSize& size);
+  // Starts decoding a picture that Get(file) will be asked for, on a pool thread; Get waits for
+  // a decode that is still running.
+  void PrefetchWhole(const std::string& file);
+  // Lets go of a decode started by Prefetch that will not be drawn after all (the control was
+  // hidden before the first frame), so that its pixels are not kept.
+  void Cancel(const std::string& file, const QSize& size);
+  bool IsPending(const std::string& file, const QSize& size) const;
   // True when the picture has no alpha channel, so that it hides whatever lies under it. Read
   // from the file's header when the picture is not loaded yet: asking never decodes it.
   bool Opaque(const std::string& file);
@@ -83,6 +97,8 @@ class ImageStore {
   QHash<QString, Stretched> scaled_;
   // Decodes in flight, by the key of scaled_.
   QHash<QString, std::shared_future<Prepared>> pending_;
+  // Whole pictures decoding for Get, by path.
+  QHash<QString, std::shared_future<QImage>> pendingWhole_;
   QHash<QString, bool> opaque_;
 };
 
