@@ -10,6 +10,7 @@
 #include <QProcess>
 #include <QScreen>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
@@ -172,6 +173,7 @@ int RunApp(int argc, char** argv, const AppHooks& hooks) {
 
   MainServices services{manager, ConfigStore::Instance(), registry, autostart, DefaultClock(),
                         GetProgramFolder(), GetDataFolder(), {}, {}, {}, {}, true, &keystrokes};
+  services.deferDeviceStart = !options.hide;
   DeviceMainDlg* window = nullptr;
   std::unique_ptr<cli::WindowTarget> commands;
   services.onWindowReady = [&] {
@@ -244,14 +246,19 @@ int RunApp(int argc, char** argv, const AppHooks& hooks) {
   FirstPaintWatcher watcher(dialog, host, hooks);
   app.installEventFilter(&watcher);
 
-  // The simulated mouse's panel follows the main window, so that the window is on screen first.
+  // The worker's initial read, the tray icon and the simulated mouse's panel follow the main
+  // window's first frame, so that the window is on screen first; should no frame be painted
+  // (a display that never exposes the window), the device side starts a second later anyway.
   std::unique_ptr<SimPanel> panel;
-  if (link.simulated && !options.hide) {
+  if (!options.hide) {
     watcher.afterFirstPaint = [&] {
+      dialog.StartDeviceSide();
+      if (!link.simulated) return;
       panel = std::make_unique<SimPanel>(link.mouse, [&dialog] { return dialog.CurrentProfile(); });
       PlaceBesideMainWindow(*panel);
       panel->show();
     };
+    QTimer::singleShot(1000, &watcher, [&dialog] { dialog.StartDeviceSide(); });
   }
 
   dialog.Create(nullptr, kAppName, kMainStyle, 0, {0, 0, kMainWidth, kMainHeight});

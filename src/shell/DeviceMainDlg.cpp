@@ -228,12 +228,18 @@ int DeviceMainDlg::OnInitDialog() {
     autostart->SetCheck(services_.autostart.IsOn());
   }
   worker_.QueueTask(kTaskInitialRead);
-  if (services_.startWorkerThread) worker_.Start();
-  tray_.Add();
+  if (!services_.deferDeviceStart) StartDeviceSide();
   // No window timer: OnTimer has nothing to do here, and a 10 ms timer would only wake the UI
   // thread a hundred times a second while the program sits idle. Animated controls (the busy
   // indicator) run timers of their own.
   return 1;
+}
+
+void DeviceMainDlg::StartDeviceSide() {
+  if (deviceSideStarted_) return;
+  deviceSideStarted_ = true;
+  if (services_.startWorkerThread) worker_.Start();
+  tray_.Add();
 }
 
 void DeviceMainDlg::ShowVersion() {

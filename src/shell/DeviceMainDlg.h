@@ -89,6 +89,10 @@ struct MainServices {
   PointerSettings* pointerSettings = nullptr;
   // The notification area; null: no icon.
   TrayIcon* tray = nullptr;
+  // True when the window is shown at start: the worker (with the initial read) and the tray
+  // icon start once the first frame is on screen (StartDeviceSide), instead of competing with
+  // it for the processor. False: they start with the window's initialisation.
+  bool deferDeviceStart = false;
 };
 
 class DeviceMainDlg : public ui::MDialog, public DeviceMainDef {
@@ -101,6 +105,9 @@ class DeviceMainDlg : public ui::MDialog, public DeviceMainDef {
   void InitUI(const ui::Rect& client) override;
   void UISize(const ui::Rect& client) override;
   int OnInitDialog() override;
+  // Starts the worker thread and adds the tray icon, once; see MainServices::deferDeviceStart.
+  // UI thread.
+  void StartDeviceSide();
   std::int64_t OnWindowMessage(std::uint32_t message, std::uint64_t wParam,
                                std::int64_t lParam) override;
   int OnMessage(int id, int event, std::int64_t value, std::int64_t extra) override;
@@ -215,6 +222,7 @@ class DeviceMainDlg : public ui::MDialog, public DeviceMainDef {
   std::atomic<bool> storeNoticeGiven_{false};
   std::mutex accessMu_;
   std::vector<std::string> deniedPaths_;
+  bool deviceSideStarted_ = false;
   TrayPresenter tray_{*this, services_.tray};
 };
 

@@ -517,18 +517,26 @@ TEST_F(MainWindow, UsableSettingsFileShowsNoNotice) {
 
 TEST_F(MainWindow, WorkerThreadRunsTheInitialReadOnItsOwn) {
   // The same start-up with the real thread on the real clock: the read arrives without help.
-  MainServices services{rig.manager, rig.store, rig.registry, rig.autostart, DefaultClock(),
-                        MainWindowRig::ProgramFolder(), rig.DataFolder(), {}, {}, {}, {}, true};
-  rig.mouse->Plug();
-  DeviceMainDlg dialog(std::move(services));
-  dialog.Create(nullptr, kAppName, 0x96000000, 0, {0, 0, kMainWidth, kMainHeight});
-  dialog.OnInitDialog();
-  for (int i = 0; i < 500 && !dialog.Worker().InitialReadDone(); ++i) DefaultClock().Sleep(10);
-  EXPECT_TRUE(dialog.Worker().InitialReadDone());
-  dialog.Shutdown();
-  EXPECT_FALSE(dialog.Worker().IsThreadAlive());
-  std::vector<ProfileRecord> profiles;
-  EXPECT_EQ(rig.store.ListProfiles(profiles), 5);
+  // A window shown at start starts its device side only once its first frame is painted.
+  for (const bool deferred : {false, true}) {
+    SCOPED_TRACE(deferred ? "started after the first frame" : "started with the window");
+    MainServices services{rig.manager, rig.store, rig.registry, rig.autostart, DefaultClock(),
+                          MainWindowRig::ProgramFolder(), rig.DataFolder(), {}, {}, {}, {}, true};
+    services.deferDeviceStart = deferred;
+    rig.mouse->Plug();
+    DeviceMainDlg dialog(std::move(services));
+    dialog.Create(nullptr, kAppName, 0x96000000, 0, {0, 0, kMainWidth, kMainHeight});
+    dialog.OnInitDialog();
+    EXPECT_EQ(dialog.Worker().IsThreadAlive(), !deferred);
+    dialog.StartDeviceSide();
+    dialog.StartDeviceSide();
+    for (int i = 0; i < 500 && !dialog.Worker().InitialReadDone(); ++i) DefaultClock().Sleep(10);
+    EXPECT_TRUE(dialog.Worker().InitialReadDone());
+    dialog.Shutdown();
+    EXPECT_FALSE(dialog.Worker().IsThreadAlive());
+    std::vector<ProfileRecord> profiles;
+    EXPECT_EQ(rig.store.ListProfiles(profiles), 5);
+  }
 }
 
 }  // namespace
