@@ -92,7 +92,12 @@ bool Registry::Write(const std::string& name, const std::string& value) {
   std::lock_guard<std::mutex> lock(FileMutex());
   if (!FileExists(file_)) return false;
   auto values = Load(file_);
-  values[Clean(name)] = Clean(value);
+  const std::string key = Clean(name);
+  const std::string cleaned = Clean(value);
+  // The same value again (the device type at every start) leaves the file as it is: no rewrite
+  // and no wait for the disk.
+  if (auto it = values.find(key); it != values.end() && it->second == cleaned) return true;
+  values[key] = cleaned;
   return Save(file_, values);
 }
 
