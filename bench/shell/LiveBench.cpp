@@ -10,10 +10,12 @@
 //   shell_live_bench ui [events]
 //     Drives the window through the kinds of control events a user produces (tab switches,
 //     typed and finished edits, clicks on buttons and option boxes, list choices, slider drags)
-//     while the worker runs full writes and full reads back to back, and reports how long each
-//     handler held the UI thread (median, p99, max), apart for the handlers that answer with a
-//     message box (until the box opens), and how late a 5 ms timer of the UI thread's event loop
-//     fired meanwhile (the stalls a user would see between events).
+//     while the worker runs full writes and full reads back to back, and reports how long the UI
+//     thread took to answer each event (median, p99, max): until its handler returned or, for a
+//     handler that answers with a message box, until the box opened; the handlers' whole time
+//     (the box's opening and closing included, the benchmark answering at once); and how late a
+//     5 ms timer of the UI thread's event loop fired meanwhile (the stalls a user would see
+//     between events: repaints, the busy indicator's window).
 //
 // The window is not shown to a person: DISPLAY (an Xvfb) when set, else the offscreen platform.
 // Every folder the program writes lies in a fresh temporary directory.
@@ -376,9 +378,11 @@ class UiBench {
       latencies_.push_back(ms);
       if (boxOpened_) {
         toBox_.push_back(Ms(*boxOpened_ - begin));
+        responses_.push_back(toBox_.back());
         ++boxKinds_[action.kind];
       } else {
         withoutBox_.push_back(ms);
+        responses_.push_back(ms);
       }
       cpu_.push_back(after.cpu_ms - before.cpu_ms);
       // A voluntary switch: the handler waited for something (a lock, the disk); an involuntary
@@ -411,7 +415,13 @@ class UiBench {
     std::printf("%d control events (%d handled, %d refused by a hidden or disabled control), "
                 "%d worker tasks (full write and full read alternating) meanwhile\n",
                 sent_, static_cast<int>(latencies_.size()), refused_, tasks_);
-    std::printf("handler time on the UI thread: median %.3f ms, p99 %.3f ms, max %.3f ms\n",
+    // What the user waits for: the handler's end, or the message box it opens (from then on the
+    // box's own loop keeps the window answering, for as long as the box is read).
+    std::printf("response of the UI thread to an event (the handler's end, or the message box it "
+                "opens): median %.3f ms, p99 %.3f ms, max %.3f ms\n",
+                Percentile(responses_, 0.5), Percentile(responses_, 0.99), Percentile(responses_, 1));
+    std::printf("handler time on the UI thread, a box's opening and closing included: median %.3f "
+                "ms, p99 %.3f ms, max %.3f ms\n",
                 Percentile(latencies_, 0.5), Percentile(latencies_, 0.99), Percentile(latencies_, 1));
     std::printf("  handlers that opened no message box (%zu): median %.3f ms, p99 %.3f ms, max %.3f ms\n",
                 withoutBox_.size(), Percentile(withoutBox_, 0.5), Percentile(withoutBox_, 0.99),
@@ -445,7 +455,8 @@ class UiBench {
   std::vector<std::vector<Action>> script_;
   size_t pageIndex_ = 0, actionIndex_ = 0;
   int round_ = 0, sent_ = 0, refused_ = 0, tasks_ = 0, nextTask_ = 0;
-  std::vector<double> latencies_, lateness_, cpu_, blocked_, preempted_, withoutBox_, toBox_;
+  std::vector<double> latencies_, responses_, lateness_, cpu_, blocked_, preempted_, withoutBox_,
+      toBox_;
   std::map<std::string, std::pair<int, double>> blockedKinds_;
   std::map<std::string, int> boxKinds_;
   std::optional<Clock::time_point> boxOpened_;
