@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QImageReader>
 #include <QLineEdit>
@@ -23,6 +24,7 @@
 #include "platform/Paths.h"
 #include "shell/dialogs/MessageBox.h"
 #include "shell/qt/ImageStore.h"
+#include "shell/qt/LeanPng.h"
 #include "shell/qt/QtModalHost.h"
 
 namespace zq {
@@ -483,32 +485,60 @@ TEST(ImageStoreTest, OpacityComesFromTheHeaderAndStretchedPicturesKeepTheirDrawn
 }
 
 
-// The lean forms the store keeps large artwork in must draw exactly what the whole picture
-// would: an overlay without its transparent margin, at its own size and scaled down, decoded
-// ahead or on the spot; an opaque picture in 24 bits.
-TEST(ImageStoreTest, LeanPicturesDrawExactlyAsTheWholePicture) {
+// The lean forms the store keeps large artwork in must draw exactly what Qt's reading of the
+// whole file would: an overlay without its transparent margin (read whole and cut, or read
+// twice when it is large), scaled down, decoded ahead or on the spot; an opaque picture in 24
+// bits; files the row reader leaves to Qt (16 bits per channel) and a damaged one.
+TEST(ImageStoreTest, LeanPicturesDrawExactlyAsTheWholeFile) {
   App();
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
-  // A soft-edged mark in the middle of a wide transparent frame, like the key map's overlay.
-  QImage overlay(200, 160, QImage::Format_ARGB32);
-  overlay.fill(Qt::transparent);
-  {
-    QPainter p(&overlay);
+  // A soft-edged mark at `mark` on a transparent picture, like the key map's overlay.
+  auto overlay = [](QSize size, QRectF mark, QColor fill) {
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
-    p.setBrush(QColor(40, 200, 220, 180));
-    p.drawEllipse(QRectF(61.5, 47.5, 70, 50));
+    p.setBrush(fill);
+    p.drawEllipse(mark);
+    return image;
+  };
+  auto gradient = [](QSize size, QImage::Format format) {
+    QImage image(size, format);
+    for (int y = 0; y < image.height(); ++y) {
+      for (int x = 0; x < image.width(); ++x) image.setPixel(x, y, qRgb(x * 4 % 256, y * 6 % 256, 90));
+    }
+    return image;
+  };
+  const struct {
+    const char* file;
+    QImage image;
+    QSize drawn;
+    bool trimmed;
+    int depth;  // of the kept pixels; 0: nothing kept
+    bool rows;  // read by the row reader, not by Qt's
+  } cases[] = {
+      {"overlay.png", overlay({200, 160}, {61.5, 47.5, 70, 50}, QColor(40, 200, 220, 180)), {200, 160}, true, 32, true},
+      {"overlay.png", {}, {100, 80}, true, 32, false},
+      {"large-overlay.png", overlay({640, 480}, {200.5, 150.5, 180, 120}, QColor(220, 120, 40, 200)), {640, 480}, true, 32, true},
+      {"large-soft.png", overlay({600, 400}, {-40, -40, 680, 480}, QColor(90, 90, 250, 128)), {600, 400}, false, 32, true},
+      {"opaque.png", gradient({60, 40}, QImage::Format_RGB32), {60, 40}, false, 24, true},
+      {"deep.png", gradient({60, 40}, QImage::Format_RGBX64), {60, 40}, false, 24, false},
+      {"clear.png", overlay({40, 30}, {}, Qt::transparent), {40, 30}, false, 0, true},
+      {"large-clear.png", overlay({600, 400}, {}, Qt::transparent), {600, 400}, false, 0, true},
+  };
+  for (const auto& c : cases) {
+    if (!c.image.isNull()) {
+      ASSERT_TRUE(c.image.save(dir.filePath(c.file), "PNG")) << c.file;
+    }
   }
-  ASSERT_TRUE(overlay.save(dir.filePath("overlay.png"), "PNG"));
-  QImage clear(40, 30, QImage::Format_ARGB32);
-  clear.fill(Qt::transparent);
-  ASSERT_TRUE(clear.save(dir.filePath("clear.png"), "PNG"));
-  QImage opaque(60, 40, QImage::Format_RGB32);
-  for (int y = 0; y < opaque.height(); ++y) {
-    for (int x = 0; x < opaque.width(); ++x) opaque.setPixel(x, y, qRgb(x * 4, y * 6, 90));
+  {
+    QFile damaged(dir.filePath("damaged.png"));
+    QFile source(dir.filePath("large-overlay.png"));
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly) && damaged.open(QIODevice::WriteOnly));
+    damaged.write(source.read(source.size() / 2));
   }
-  ASSERT_TRUE(opaque.save(dir.filePath("opaque.png"), "PNG"));
 
   // What a control of `size` paints: the picture stretched over it, on a coloured ground.
   auto paint = [](const ui::ImageStore::Stretched& picture, const QSize& size) {
@@ -520,34 +550,31 @@ TEST(ImageStoreTest, LeanPicturesDrawExactlyAsTheWholePicture) {
     }
     return canvas;
   };
-  auto whole = [](const QImage& source, const QSize& size) {
+  auto whole = [&](const char* file, const QSize& size) {
     QImage canvas(size, QImage::Format_ARGB32_Premultiplied);
     canvas.fill(QColor(10, 20, 30));
     QPainter p(&canvas);
-    p.drawImage(QPoint(0, 0), source.convertToFormat(QImage::Format_ARGB32_Premultiplied)
+    p.drawImage(QPoint(0, 0), QImage(dir.filePath(file))
+                                  .convertToFormat(QImage::Format_ARGB32_Premultiplied)
                                   .scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
     return canvas;
   };
 
-  for (const QSize size : {QSize(200, 160), QSize(100, 80)}) {
-    for (const bool ahead : {false, true}) {
-      SCOPED_TRACE(testing::Message() << size.width() << (ahead ? " ahead" : " on the spot"));
-      ui::ImageStore store(dir.path().toStdString());
-      if (ahead) store.Prefetch("overlay.png", size);
-      const ui::ImageStore::Stretched picture = store.Scaled("overlay.png", size);
-      ASSERT_FALSE(picture.IsNull());
-      EXPECT_EQ(picture.size, size);
-      // Only the mark is kept.
-      EXPECT_LT(picture.pixels.width(), size.width() / 2);
-      EXPECT_LT(picture.pixels.height(), size.height() / 2);
-      EXPECT_EQ(paint(picture, size), whole(overlay, size));
-
-      const ui::ImageStore::Stretched flat = store.Scaled("opaque.png", QSize(60, 40));
-      EXPECT_EQ(flat.pixels.depth(), 24);
-      EXPECT_EQ(paint(flat, QSize(60, 40)), whole(opaque, QSize(60, 40)));
-      // Nothing visible: nothing kept, nothing drawn.
-      EXPECT_TRUE(store.Scaled("clear.png", QSize(40, 30)).IsNull());
+  for (const bool ahead : {false, true}) {
+    ui::ImageStore store(dir.path().toStdString());
+    for (const auto& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.file << " at " << c.drawn.width() << (ahead ? " ahead" : ""));
+      EXPECT_EQ(ui::ReadLeanPng(dir.filePath(c.file), c.drawn).has_value(), c.rows);
+      if (ahead) store.Prefetch(c.file, c.drawn);
+      const ui::ImageStore::Stretched picture = store.Scaled(c.file, c.drawn);
+      EXPECT_EQ(picture.IsNull() ? 0 : picture.pixels.depth(), c.depth);
+      if (c.depth == 0) continue;
+      EXPECT_EQ(picture.size, c.drawn);
+      EXPECT_EQ(picture.pixels.size() != c.drawn, c.trimmed);
+      EXPECT_EQ(paint(picture, c.drawn), whole(c.file, c.drawn));
     }
+    EXPECT_FALSE(ui::ReadLeanPng(dir.filePath("damaged.png"), QSize(640, 480)).has_value());
+    EXPECT_TRUE(store.Scaled("damaged.png", QSize(640, 480)).IsNull());
   }
 }
 

@@ -4,12 +4,33 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
+#include <QThread>
 #include <QThreadPool>
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
+#include "shell/qt/LeanPng.h"
+
 namespace zq::ui {
+
+namespace {
+
+// Pictures decode beside the UI thread, never in its stead: with as many decoders as cores, the
+// UI thread building the window's first frame would share its core with them, and on a
+// two-core machine that frame came later than with one decoder. Never destroyed: a pool waits
+// for its work when it goes, which the process's end need not.
+QThreadPool& DecodePool() {
+  static QThreadPool* const pool = [] {
+    auto* decoders = new QThreadPool;
+    decoders->setMaxThreadCount(std::max(1, QThread::idealThreadCount() - 1));
+    return decoders;
+  }();
+  return *pool;
+}
+
+}  // namespace
 
 ImageStore::ImageStore(std::string folder) : folder_(QString::fromStdString(folder)) {
   if (!folder_.isEmpty() && !folder_.endsWith('/')) folder_ += '/';
@@ -42,7 +63,7 @@ void ImageStore::PrefetchWhole(const std::string& file) {
   if (cache_.contains(path) || pendingWhole_.contains(path)) return;
   auto task = std::make_shared<std::packaged_task<QImage()>>([path] { return Decode(path); });
   pendingWhole_.insert(path, task->get_future().share());
-  QThreadPool::globalInstance()->start([task] { (*task)(); });
+  DecodePool().start([task] { (*task)(); });
 }
 
 QImage ImageStore::Decode(const QString& path) {
@@ -82,44 +103,7 @@ QRectF ImageStore::Stretched::Within(const QRectF& target) const {
           area.height() * sy};
 }
 
-namespace {
 
-// The smallest rectangle holding every pixel that is not fully transparent (premultiplied
-// 32-bit pixels); empty when there is none.
-QRect VisibleBounds(const QImage& image) {
-  const int w = image.width();
-  const int h = image.height();
-  auto row = [&](int y) { return reinterpret_cast<const QRgb*>(image.constScanLine(y)); };
-  auto rowVisible = [&](int y) {
-    const QRgb* p = row(y);
-    return std::any_of(p, p + w, [](QRgb c) { return qAlpha(c) != 0; });
-  };
-  int top = 0;
-  while (top < h && !rowVisible(top)) ++top;
-  if (top == h) return {};
-  int bottom = h - 1;
-  while (bottom > top && !rowVisible(bottom)) --bottom;
-  int left = w;
-  int right = -1;
-  for (int y = top; y <= bottom; ++y) {
-    const QRgb* p = row(y);
-    for (int x = 0; x < left; ++x) {
-      if (qAlpha(p[x]) != 0) {
-        left = x;
-        break;
-      }
-    }
-    for (int x = w - 1; x > right; --x) {
-      if (qAlpha(p[x]) != 0) {
-        right = x;
-        break;
-      }
-    }
-  }
-  return QRect(QPoint(left, top), QPoint(right, bottom));
-}
-
-}  // namespace
 
 ImageStore::Prepared ImageStore::Lean(QImage image) {
   Prepared prepared{{}, image.rect(), image.size()};
@@ -132,9 +116,7 @@ ImageStore::Prepared ImageStore::Lean(QImage image) {
   }
   image.convertTo(QImage::Format_ARGB32_Premultiplied);
   const QRect visible = VisibleBounds(image);
-  // A margin worth a quarter of the picture or more is left out; a thin one is not worth a copy.
-  const qint64 whole = qint64(image.width()) * image.height();
-  if (qint64(visible.width()) * visible.height() * 4 <= whole * 3) {
+  if (WorthTrimming(visible, image.size())) {
     prepared.area = visible;
     prepared.pixels = visible.isEmpty() ? QImage() : image.copy(visible);
   } else {
@@ -144,7 +126,12 @@ ImageStore::Prepared ImageStore::Lean(QImage image) {
 }
 
 ImageStore::Prepared ImageStore::Prepare(const QString& path, const QSize& size) {
-  QImage image = Decode(SourceFor(path, size));
+  const QString source = SourceFor(path, size);
+  // Drawn at its own size or larger (the usual case): straight from the file, row by row.
+  if (std::optional<LeanPicture> lean = ReadLeanPng(source, size)) {
+    return {std::move(lean->pixels), lean->area, lean->size};
+  }
+  QImage image = Decode(source);
   if (image.width() > size.width() || image.height() > size.height()) {
     image = image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
   }
@@ -159,7 +146,7 @@ void ImageStore::Prefetch(const std::string& file, const QSize& size) {
   // QImage, unlike QPixmap, may be made on any thread; the pixmap is made where it is drawn.
   auto task = std::make_shared<std::packaged_task<Prepared()>>([path, size] { return Prepare(path, size); });
   pending_.insert(key, task->get_future().share());
-  QThreadPool::globalInstance()->start([task] { (*task)(); });
+  DecodePool().start([task] { (*task)(); });
 }
 
 void ImageStore::Cancel(const std::string& file, const QSize& size) {

@@ -1,0 +1,34 @@
+#pragma once
+// The large artwork read straight from its PNG file into the form the image store keeps it in,
+// row by row: an opaque picture in 24 bits, a picture with transparency premultiplied and
+// without its fully transparent margin (when that margin is a quarter of the picture or more).
+// Qt's reader makes a 32-bit copy of the whole picture first, which for the window's background
+// is megabytes that the first frame pays for in time and in peak memory.
+
+#include <QImage>
+#include <QRect>
+#include <QSize>
+#include <QString>
+
+#include <optional>
+
+namespace zq::ui {
+
+struct LeanPicture {
+  QImage pixels;  // null when nothing in the picture is visible
+  QRect area;     // where `pixels` lie in the picture
+  QSize size;     // the whole picture's size
+};
+
+// The smallest rectangle holding every pixel of a premultiplied 32-bit picture that is not fully
+// transparent; empty when there is none.
+QRect VisibleBounds(const QImage& image);
+// Whether leaving out what lies outside `visible` saves a quarter of the picture or more: a thin
+// margin is not worth a copy.
+bool WorthTrimming(const QRect& visible, const QSize& whole);
+
+// Nullopt for a file left to Qt's reader: not a PNG, larger than `fits`, interlaced, not 8 bits
+// per channel RGB or RGBA, or damaged.
+std::optional<LeanPicture> ReadLeanPng(const QString& path, const QSize& fits);
+
+}  // namespace zq::ui
