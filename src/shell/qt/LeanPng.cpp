@@ -60,6 +60,11 @@ bool ReadPass(const QString& path, const QSize& fits, Header& header, std::vecto
   if (setjmp(png_jmpbuf(f.png))) return false;
   png_init_io(f.png, f.file);
   png_set_sig_bytes(f.png, sizeof signature);
+#ifdef PNG_IGNORE_ADLER32
+  // Every chunk carries a CRC that libpng checks; zlib's second checksum over the same bytes
+  // was a sixth of the decoding time.
+  png_set_option(f.png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
+#endif
   png_read_info(f.png, f.info);
   const png_uint_32 width = png_get_image_width(f.png, f.info);
   const png_uint_32 height = png_get_image_height(f.png, f.info);
