@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QFont>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QIcon>
@@ -24,6 +25,7 @@
 #include "buttons/XTestKeystrokeSink.h"
 #include "shell/qt/DesktopLiveInput.h"
 #include "shell/qt/ImageStore.h"
+#include "shell/qt/Theme.h"
 #include "shell/qt/QtFileDialogs.h"
 #include "platform/PointerSettings.h"
 #include "device/ProgramBackend.h"
@@ -153,6 +155,12 @@ int RunApp(int argc, char** argv, const AppHooks& hooks) {
   std::future<std::vector<QImage>> iconSizes =
       std::async(std::launch::async, [iconPath] { return ui::ImageStore::DesktopIconSizes(iconPath); });
   ui::Manager::SetFontName(kInterfaceFontName);
+  // Qt's own texts (tooltips, a line edit until it takes its control's font, Qt's file dialog
+  // where the desktop offers none of its own) are in the interface font at its body size, like
+  // everything else in the window. Resolving the desktop's generic default font instead had
+  // fontconfig match and sort the installed fonts, Qt load a second font file and set up a face
+  // at one more size: a fifth of the time to the window's first frame.
+  QApplication::setFont(ui::theme::MakeFont(kInterfaceFontName, 14));
   ui::QtModalHost host(GetProgramFolder());
   ui::SetModalHost(&host);
 
