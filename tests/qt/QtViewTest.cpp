@@ -342,49 +342,6 @@ TEST_F(QtViewTest, AControlShownLaterLiesBetweenTheControlsAroundItInTheDialogsO
   EXPECT_EQ(dlg.ShowModal(1), ui::kIdOk);
 }
 
-// Two stretched pictures, both shown when the dialog is made; its initialisation hides one, or
-// ends the dialog before it is shown.
-class ArtworkDialog : public ui::MDialog {
- public:
-  explicit ArtworkDialog(bool endInInit) : endInInit_(endInInit) {}
-  void InitUI(const ui::Rect&) override {
-    CreateControlT<ui::MPicture>(1, {0, 0, 300, 200}, "")->SetImage("img_key_bkg.png");
-    hidden = CreateControlT<ui::MPicture>(2, {0, 0, 300, 200}, "");
-    hidden->SetImage("device/img_mouse.png");
-  }
-  int OnInitDialog() override {
-    hidden->SetVisible(false);
-    if (endInInit_) EndDialog(ui::kIdOk);
-    return 1;
-  }
-  ui::MPicture* hidden = nullptr;
-
- private:
-  bool endInInit_;
-};
-
-// The window's pictures start decoding before the dialog initialises; one the initialisation
-// hides, or all of them when the dialog ends there, are not kept.
-TEST_F(QtViewTest, PicturesDecodedAheadThatTheFirstFrameDoesNotDrawAreLetGo) {
-  const QSize size(300, 200);
-  {
-    ArtworkDialog dialog(false);
-    dialog.Create(nullptr, "Artwork", 0, 0, {0, 0, 300, 200});
-    WhenShown(dialog, [&](QWidget&) {
-      EXPECT_FALSE(host.Images().IsPending("device/img_mouse.png", size));
-      dialog.DoOK();
-    });
-    EXPECT_EQ(dialog.ShowModal(1), ui::kIdOk);
-  }
-  {
-    ArtworkDialog dialog(true);
-    dialog.Create(nullptr, "Artwork", 0, 0, {0, 0, 300, 200});
-    EXPECT_EQ(dialog.ShowModal(1), ui::kIdOk);
-    EXPECT_FALSE(host.Images().IsPending("img_key_bkg.png", size));
-    EXPECT_FALSE(host.Images().IsPending("device/img_mouse.png", size));
-  }
-}
-
 TEST_F(QtViewTest, EveryControlClassDraws) {
   Gallery gallery;
   gallery.Create(nullptr, "Gallery", 0, 0, {0, 0, 900, 600});

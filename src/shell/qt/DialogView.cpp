@@ -149,6 +149,7 @@ void DialogView::PrefetchPictures() {
   for (const PictureAtSize& picture : PicturesToDraw(dialog_, *images_, devicePixelRatio())) {
     images_->Prefetch(picture.file, picture.size);
   }
+  for (const std::string& file : ImagesToDraw(dialog_)) images_->PrefetchWhole(file);
 }
 
 void DialogView::Sync() {

@@ -34,14 +34,6 @@ class DialogView : public QWidget {
   void Sync();
   void SetLoop(QEventLoop* loop) { loop_ = loop; }
 
-  // The pictures the dialog's first frame draws stretched, as it stands, for a screen of `ratio`
-  // device pixels per pixel: the one drawn first (the lowest) first, and none that an opaque
-  // picture above hides entirely.
-  static std::vector<PictureAtSize> PicturesToDraw(const MDialog& dialog, ImageStore& images,
-                                                   qreal ratio);
-  // The other pictures of the shown controls, drawn as they are (buttons, icons, frames).
-  static std::vector<std::string> ImagesToDraw(const MDialog& dialog);
-
  protected:
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
@@ -60,6 +52,13 @@ class DialogView : public QWidget {
   void ShowNotice();
   // Has the pictures of the first frame decoded on other threads while the widgets are built.
   void PrefetchPictures();
+  // The pictures the dialog's first frame draws stretched, as it stands, for a screen of `ratio`
+  // device pixels per pixel: the one drawn first (the lowest) first, and none that an opaque
+  // picture above hides entirely.
+  static std::vector<PictureAtSize> PicturesToDraw(const MDialog& dialog, ImageStore& images,
+                                                   qreal ratio);
+  // The other pictures of the shown controls, drawn as they are (buttons, icons, frames).
+  static std::vector<std::string> ImagesToDraw(const MDialog& dialog);
 
   MDialog& dialog_;
   std::shared_ptr<ImageStore> images_;

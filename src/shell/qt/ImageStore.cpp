@@ -149,15 +149,6 @@ void ImageStore::Prefetch(const std::string& file, const QSize& size) {
   DecodePool().start([task] { (*task)(); });
 }
 
-void ImageStore::Cancel(const std::string& file, const QSize& size) {
-  // The pool thread still finishes the decode; the pixels go with the last reference to them.
-  pending_.remove(KeyOf(PathOf(file), size));
-}
-
-bool ImageStore::IsPending(const std::string& file, const QSize& size) const {
-  return pending_.contains(KeyOf(PathOf(file), size));
-}
-
 ImageStore::Stretched ImageStore::Scaled(const std::string& file, const QSize& size) {
   if (file.empty() || size.isEmpty()) return {};
   const QString path = PathOf(file);

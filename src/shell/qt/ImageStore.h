@@ -57,10 +57,6 @@ class ImageStore {
   // Starts decoding a picture that Get(file) will be asked for, on a pool thread; Get waits for
   // a decode that is still running.
   void PrefetchWhole(const std::string& file);
-  // Lets go of a decode started by Prefetch that will not be drawn after all (the control was
-  // hidden before the first frame), so that its pixels are not kept.
-  void Cancel(const std::string& file, const QSize& size);
-  bool IsPending(const std::string& file, const QSize& size) const;
   // True when the picture has no alpha channel, so that it hides whatever lies under it. Read
   // from the file's header when the picture is not loaded yet: asking never decodes it.
   bool Opaque(const std::string& file);

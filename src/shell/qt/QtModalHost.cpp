@@ -1,12 +1,9 @@
 #include "shell/qt/QtModalHost.h"
 
 #include <QApplication>
-#include <QGuiApplication>
 #include <QEventLoop>
 #include <QMenu>
 #include <QScreen>
-
-#include <algorithm>
 
 #include "shell/qt/DialogView.h"
 #include "shell/qt/ImageStore.h"
@@ -28,44 +25,10 @@ QtModalHost::QtModalHost(std::string imageFolder) : imageFolder_(std::move(image
 
 QtModalHost::~QtModalHost() = default;
 
-ImageStore& QtModalHost::Images() const { return *Store(imageFolder_); }
-
-void QtModalHost::WillRun(MDialog& dialog, int show) {
-  if (show == 0 || !dialog.IsWindowShown()) return;
-  const QWidget* owner = dialog.GetOwnerWindow() != nullptr ? ViewOf(*dialog.GetOwnerWindow()) : nullptr;
-  const QScreen* screen = QGuiApplication::primaryScreen();
-  const qreal ratio = owner != nullptr ? owner->devicePixelRatio()
-                                       : screen != nullptr ? screen->devicePixelRatio() : 1.0;
-  ImageStore& images = *Store(imageFolder_);
-  std::vector<PictureAtSize> pictures = DialogView::PicturesToDraw(dialog, images, ratio);
-  for (const PictureAtSize& picture : pictures) images.Prefetch(picture.file, picture.size);
-  for (const std::string& file : DialogView::ImagesToDraw(dialog)) images.PrefetchWhole(file);
-  early_[&dialog] = std::move(pictures);
-}
-
-void QtModalHost::DidNotRun(MDialog& dialog) { DropEarlyPictures(dialog, {}); }
-
-void QtModalHost::DropEarlyPictures(const MDialog& dialog, const std::vector<PictureAtSize>& drawn) {
-  auto it = early_.find(&dialog);
-  if (it == early_.end()) return;
-  ImageStore& images = *Store(imageFolder_);
-  for (const PictureAtSize& picture : it->second) {
-    if (std::find(drawn.begin(), drawn.end(), picture) == drawn.end()) {
-      images.Cancel(picture.file, picture.size);
-    }
-  }
-  early_.erase(it);
-}
-
 int QtModalHost::RunModal(MDialog& dialog, int show) {
   QWidget* owner = nullptr;
   if (dialog.GetOwnerWindow() != nullptr) owner = ViewOf(*dialog.GetOwnerWindow());
   auto view = std::make_unique<DialogView>(dialog, Store(imageFolder_), owner);
-  // The dialog's initialisation may have hidden a picture whose decode started before it.
-  DropEarlyPictures(dialog, dialog.IsWindowShown() && show != 0
-                                ? DialogView::PicturesToDraw(dialog, *Store(imageFolder_),
-                                                             view->devicePixelRatio())
-                                : std::vector<PictureAtSize>{});
   views_[&dialog] = view.get();
   view->setWindowModality(owner != nullptr ? Qt::WindowModal : Qt::NonModal);
   if (show != 0) {

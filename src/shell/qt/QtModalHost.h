@@ -4,7 +4,6 @@
 
 #include <map>
 #include <string>
-#include <vector>
 
 #include "shell/toolkit/ModalHost.h"
 
@@ -13,8 +12,6 @@ class QWidget;
 namespace zq::ui {
 
 class DialogView;
-class ImageStore;
-struct PictureAtSize;
 
 class QtModalHost : public ModalHost {
  public:
@@ -25,10 +22,6 @@ class QtModalHost : public ModalHost {
 
   // Shows the dialog as a frameless window (hidden for show 0) and runs a modal loop until the
   // dialog is ended, by its own handlers on the UI thread or by DoOK from any thread.
-  // Starts decoding the pictures the dialog's first frame will draw, so that they are ready
-  // when its window is: the dialog's initialisation (its settings, its database) runs meanwhile.
-  void WillRun(MDialog& dialog, int show) override;
-  void DidNotRun(MDialog& dialog) override;
   int RunModal(MDialog& dialog, int show) override;
   int RunMenu(MenuWnd& menu) override;
   Rect ScreenRect() const override;
@@ -36,16 +29,10 @@ class QtModalHost : public ModalHost {
   // The window presenting a dialog while it runs (nullptr otherwise); tests grab it.
   QWidget* ViewOf(const MDialog& dialog) const;
   const std::string& ImageFolder() const { return imageFolder_; }
-  // The pictures of the dialogs this host runs, shared by their windows.
-  ImageStore& Images() const;
 
  private:
-  // Lets go of the decodes WillRun started for pictures that are not among `drawn`.
-  void DropEarlyPictures(const MDialog& dialog, const std::vector<PictureAtSize>& drawn);
-
   std::string imageFolder_;
   std::map<const MDialog*, DialogView*> views_;
-  std::map<const MDialog*, std::vector<PictureAtSize>> early_;
 };
 
 }  // namespace zq::ui

@@ -338,15 +338,8 @@ int MDialog::ShowModal(int show) {
     modal_ = ModalState::Running;
   }
   ShowWindow(show);
-  GetModalHost().WillRun(*this, show);
   OnInitDialog();
-  int code = kIdCancel;
-  if (IsEndRequested()) {
-    GetModalHost().DidNotRun(*this);
-    code = GetEndCode();
-  } else {
-    code = GetModalHost().RunModal(*this, show);
-  }
+  int code = IsEndRequested() ? GetEndCode() : GetModalHost().RunModal(*this, show);
   {
     std::lock_guard lock(modalMu_);
     if (endRequested_) code = endCode_;

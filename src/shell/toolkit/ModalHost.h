@@ -11,11 +11,6 @@ class MenuWnd;
 class ModalHost {
  public:
   virtual ~ModalHost() = default;
-  // Told before the dialog's own initialisation, once its controls exist, that it is about to
-  // run: a host may start work that the dialog's first frame will need. RunModal follows, or
-  // DidNotRun when the dialog ended during its initialisation.
-  virtual void WillRun(MDialog& /*dialog*/, int /*show*/) {}
-  virtual void DidNotRun(MDialog& /*dialog*/) {}
   // Presents the dialog and returns once dialog.IsEndRequested(); returns the end code.
   virtual int RunModal(MDialog& dialog, int show) = 0;
   // Presents the menu and returns the chosen item id, 0 when the menu was dismissed.
