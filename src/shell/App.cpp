@@ -149,8 +149,7 @@ int RunApp(int argc, char** argv, const AppHooks& hooks) {
   // and a text measured before the reading ends waits for it rather than reading again.
   std::jthread fonts([] { QFontDatabase::families(); });
   QApplication::setApplicationName(QString::fromUtf8(kAppName));
-  // The program's icon is decoded and scaled on a thread of its own while the device side
-  // starts; the tray and the window take it once they are made.
+  // The program's icon is decoded and scaled on a thread of its own meanwhile.
   const QString iconPath = QString::fromStdString(GetProgramFolder() + "logo/app_icon.png");
   std::future<std::vector<QImage>> iconSizes =
       std::async(std::launch::async, [iconPath] { return ui::ImageStore::DesktopIconSizes(iconPath); });
@@ -231,9 +230,15 @@ int RunApp(int argc, char** argv, const AppHooks& hooks) {
   // Keys and mouse buttons for the macro recorder and the key fields.
   const std::unique_ptr<LiveInput> liveInput = MakeDesktopLiveInput();
   services.liveInput = liveInput.get();
-  QApplication::setWindowIcon(ui::ImageStore::IconOf(iconSizes.get()));
+  // The program's icon goes to the windows (and the tray) once it is ready: a window shown at
+  // start takes it after its first frame rather than waiting for it, a hidden one at once, for
+  // the tray icon it is shown by.
+  auto takeIcon = [&iconSizes] {
+    if (iconSizes.valid()) QApplication::setWindowIcon(ui::ImageStore::IconOf(iconSizes.get()));
+  };
+  if (options.hide) takeIcon();
   // The battery in the notification area, and the way back to a window started hidden.
-  ui::QtTrayIcon tray(QApplication::windowIcon());
+  ui::QtTrayIcon tray;
   services.tray = &tray;
 
   DeviceMainDlg dialog(std::move(services));
@@ -260,13 +265,17 @@ int RunApp(int argc, char** argv, const AppHooks& hooks) {
   std::unique_ptr<SimPanel> panel;
   if (!options.hide) {
     watcher.afterFirstPaint = [&] {
+      takeIcon();
       dialog.StartDeviceSide();
       if (!link.simulated) return;
       panel = std::make_unique<SimPanel>(link.mouse, [&dialog] { return dialog.CurrentProfile(); });
       PlaceBesideMainWindow(*panel);
       panel->show();
     };
-    QTimer::singleShot(1000, &watcher, [&dialog] { dialog.StartDeviceSide(); });
+    QTimer::singleShot(1000, &watcher, [&dialog, &takeIcon] {
+      takeIcon();
+      dialog.StartDeviceSide();
+    });
   }
 
   dialog.Create(nullptr, kAppName, kMainStyle, 0, {0, 0, kMainWidth, kMainHeight});

@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QGuiApplication>
 #include <QSystemTrayIcon>
 
 #include <algorithm>
@@ -13,7 +14,7 @@
 
 namespace zq::ui {
 
-QtTrayIcon::QtTrayIcon(QIcon programIcon) : programIcon_(std::move(programIcon)) {}
+QtTrayIcon::QtTrayIcon() = default;
 
 QtTrayIcon::~QtTrayIcon() = default;
 
@@ -22,7 +23,7 @@ bool QtTrayIcon::Available() const { return QSystemTrayIcon::isSystemTrayAvailab
 bool QtTrayIcon::Add(ClickHandler onClick) {
   onClick_ = std::move(onClick);
   if (!icon_) {
-    icon_ = std::make_unique<QSystemTrayIcon>(programIcon_);
+    icon_ = std::make_unique<QSystemTrayIcon>(QGuiApplication::windowIcon());
     QObject::connect(icon_.get(), &QSystemTrayIcon::activated, this,
                      [this](QSystemTrayIcon::ActivationReason reason) {
                        int message = 0;
@@ -49,7 +50,7 @@ void QtTrayIcon::Apply(const TrayStatus& status) {
   if (!icon_) return;
   QIcon icon;
   for (int size : {16, 22, 24, 32, 48, 64}) {
-    icon.addPixmap(QPixmap::fromImage(Draw(programIcon_, status, size)));
+    icon.addPixmap(QPixmap::fromImage(Draw(QGuiApplication::windowIcon(), status, size)));
   }
   icon_->setIcon(icon);
   icon_->setToolTip(QString::fromStdString(status.tooltip));

@@ -17,7 +17,9 @@ namespace zq::ui {
 
 class QtTrayIcon final : public QObject, public TrayIcon {
  public:
-  explicit QtTrayIcon(QIcon programIcon);
+  // The icon shows the application's window icon as it is when the icon is added (and when the
+  // status changes), so it may be set after this is made.
+  QtTrayIcon();
   ~QtTrayIcon() override;
 
   bool Available() const override;
@@ -34,7 +36,6 @@ class QtTrayIcon final : public QObject, public TrayIcon {
  private:
   void Apply(const TrayStatus& status);
 
-  QIcon programIcon_;
   std::unique_ptr<QSystemTrayIcon> icon_;
   ClickHandler onClick_;
 };
