@@ -109,14 +109,8 @@ std::optional<std::string> FindInUtf8(std::string_view text, std::string_view se
   return found;
 }
 
-std::string FoldAll(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = FoldAscii(c);
-  return out;
-}
-
 std::string IndexKey(std::string_view section, std::string_view key) {
-  return FoldAll(Trim(section)) + '\n' + FoldAll(Trim(key));
+  return ToLowerAscii(Trim(section)) + '\n' + ToLowerAscii(Trim(key));
 }
 
 }  // namespace
@@ -130,10 +124,10 @@ IniIndex::IniIndex(std::string_view text) {
   bool counting = false;
   ScanIni(utf8, [&](const IniLine& line) {
     if (line.section) {
-      section = FoldAll(line.name);
+      section = ToLowerAscii(line.name);
       counting = seen_sections.insert(section).second;
     } else if (counting) {
-      values_.emplace(section + '\n' + FoldAll(line.name), std::string(line.value));
+      values_.emplace(section + '\n' + ToLowerAscii(line.name), std::string(line.value));
     }
     return true;
   });
