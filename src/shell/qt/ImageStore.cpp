@@ -11,8 +11,6 @@
 #include <optional>
 #include <utility>
 
-#include "shell/qt/LeanPng.h"
-
 namespace zq::ui {
 
 namespace {
@@ -103,34 +101,20 @@ QRectF ImageStore::Stretched::Within(const QRectF& target) const {
           area.height() * sy};
 }
 
-
-
-ImageStore::Prepared ImageStore::Lean(QImage image) {
-  Prepared prepared{{}, image.rect(), image.size()};
-  if (image.isNull()) return prepared;
-  if (!image.hasAlphaChannel()) {
-    // In place: the 32-bit buffer shrinks instead of a second one being made beside it.
-    image.convertTo(QImage::Format_RGB888);
-    prepared.pixels = std::move(image);
-    return prepared;
+LeanPicture ImageStore::Lean(QImage image) {
+  if (image.isNull() || image.hasAlphaChannel()) {
+    image.convertTo(QImage::Format_ARGB32_Premultiplied);
+    return Trimmed(std::move(image));
   }
-  image.convertTo(QImage::Format_ARGB32_Premultiplied);
-  const QRect visible = VisibleBounds(image);
-  if (WorthTrimming(visible, image.size())) {
-    prepared.area = visible;
-    prepared.pixels = visible.isEmpty() ? QImage() : image.copy(visible);
-  } else {
-    prepared.pixels = std::move(image);
-  }
-  return prepared;
+  // In place: the 32-bit buffer shrinks instead of a second one being made beside it.
+  image.convertTo(QImage::Format_RGB888);
+  const QSize size = image.size();
+  return {std::move(image), QRect(QPoint(0, 0), size), size};
 }
 
-ImageStore::Prepared ImageStore::Prepare(const QString& path, const QSize& size) {
-  const QString source = SourceFor(path, size);
+LeanPicture ImageStore::Prepare(const QString& source, const QSize& size) {
   // Drawn at its own size or larger (the usual case): straight from the file, row by row.
-  if (std::optional<LeanPicture> lean = ReadLeanPng(source, size)) {
-    return {std::move(lean->pixels), lean->area, lean->size};
-  }
+  if (std::optional<LeanPicture> lean = ReadLeanPng(source, size)) return std::move(*lean);
   QImage image = Decode(source);
   if (image.width() > size.width() || image.height() > size.height()) {
     image = image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
@@ -144,7 +128,8 @@ void ImageStore::Prefetch(const std::string& file, const QSize& size) {
   const QString key = KeyOf(path, size);
   if (scaled_.contains(key) || pending_.contains(key) || cache_.contains(path)) return;
   // QImage, unlike QPixmap, may be made on any thread; the pixmap is made where it is drawn.
-  auto task = std::make_shared<std::packaged_task<Prepared()>>([path, size] { return Prepare(path, size); });
+  auto task = std::make_shared<std::packaged_task<LeanPicture()>>(
+      [path, size] { return Prepare(SourceFor(path, size), size); });
   pending_.insert(key, task->get_future().share());
   DecodePool().start([task] { (*task)(); });
 }
@@ -154,24 +139,26 @@ ImageStore::Stretched ImageStore::Scaled(const std::string& file, const QSize& s
   const QString path = PathOf(file);
   const QString key = KeyOf(path, size);
   if (auto it = scaled_.constFind(key); it != scaled_.constEnd()) return *it;
-  const QString source = SourceFor(path, size);
-  Prepared prepared;
+  LeanPicture prepared;
   if (auto it = pending_.find(key); it != pending_.end()) {
     // The future's copy is let go first, so that the pixmap takes over the decoded pixels
     // instead of copying them.
     prepared = it->get();
     pending_.erase(it);
-  } else if (auto whole = cache_.constFind(source); whole != cache_.constEnd()) {
-    // Loaded whole anyway (drawn unscaled elsewhere): shared as it is when it fits, else
-    // scaled from memory.
-    if (whole->isNull() || (whole->width() <= size.width() && whole->height() <= size.height())) {
-      Stretched shared{*whole, whole->rect(), whole->size()};
-      scaled_.insert(key, shared);
-      return shared;
-    }
-    prepared = Lean(whole->toImage().scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
   } else {
-    prepared = Prepare(path, size);
+    const QString source = SourceFor(path, size);
+    if (auto whole = cache_.constFind(source); whole != cache_.constEnd()) {
+      // Loaded whole anyway (drawn unscaled elsewhere): shared as it is when it fits, else
+      // scaled from memory.
+      if (whole->isNull() || (whole->width() <= size.width() && whole->height() <= size.height())) {
+        Stretched shared{*whole, whole->rect(), whole->size()};
+        scaled_.insert(key, shared);
+        return shared;
+      }
+      prepared = Lean(whole->toImage().scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    } else {
+      prepared = Prepare(source, size);
+    }
   }
   // Without conversion: a pixmap would otherwise widen a 24-bit picture back to 32 bits.
   Stretched stretched{QPixmap::fromImage(std::move(prepared.pixels), Qt::NoFormatConversion),

@@ -15,13 +15,14 @@
 #include <string>
 #include <vector>
 
+#include "shell/qt/LeanPng.h"
+
 namespace zq::ui {
 
 // A picture drawn stretched over a control: its file and the control's size in device pixels.
 struct PictureAtSize {
   std::string file;
   QSize size;
-  bool operator==(const PictureAtSize&) const = default;
 };
 
 class ImageStore {
@@ -74,15 +75,10 @@ class ImageStore {
   QString folder_;
   static QImage Decode(const QString& path);
   static QPixmap Load(const QString& path);
-  // A stretched picture before it becomes a pixmap (which only the UI thread may make).
-  struct Prepared {
-    QImage pixels;
-    QRect area;
-    QSize size;
-  };
-  // Decodes `path` for Scaled(…, size): scaled down to `size`, in its lean form.
-  static Prepared Prepare(const QString& path, const QSize& size);
-  static Prepared Lean(QImage image);
+  // Decodes `source` (see SourceFor) for Scaled(…, size): scaled down to `size`, in its lean
+  // form, as an image (only the UI thread may make the pixmap).
+  static LeanPicture Prepare(const QString& source, const QSize& size);
+  static LeanPicture Lean(QImage image);
   static QString KeyOf(const QString& path, const QSize& size);
   // The file to decode for `path` drawn at `size`: see Scaled.
   static QString SourceFor(const QString& path, const QSize& size);
@@ -92,7 +88,7 @@ class ImageStore {
   // its normal and its maximised size.
   QHash<QString, Stretched> scaled_;
   // Decodes in flight, by the key of scaled_.
-  QHash<QString, std::shared_future<Prepared>> pending_;
+  QHash<QString, std::shared_future<LeanPicture>> pending_;
   // Whole pictures decoding for Get, by path.
   QHash<QString, std::shared_future<QImage>> pendingWhole_;
   QHash<QString, bool> opaque_;

@@ -90,8 +90,8 @@ bool ReadPass(const QString& path, const QSize& fits, Header& header, std::vecto
   return true;
 }
 
-}  // namespace
-
+// The smallest rectangle holding every pixel that is not fully transparent; empty when there is
+// none.
 QRect VisibleBounds(const QImage& image) {
   const int w = image.width();
   const int h = image.height();
@@ -125,8 +125,19 @@ QRect VisibleBounds(const QImage& image) {
   return QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
+// Whether leaving out what lies outside `visible` saves a quarter of the picture or more.
 bool WorthTrimming(const QRect& visible, const QSize& whole) {
   return qint64(visible.width()) * visible.height() * 4 <= qint64(whole.width()) * whole.height() * 3;
+}
+
+}  // namespace
+
+LeanPicture Trimmed(QImage premultiplied) {
+  const QSize size = premultiplied.size();
+  const QRect visible = VisibleBounds(premultiplied);
+  if (visible.isEmpty()) return {{}, QRect(), size};
+  if (!WorthTrimming(visible, size)) return {std::move(premultiplied), QRect(QPoint(0, 0), size), size};
+  return {premultiplied.copy(visible), visible, size};
 }
 
 std::optional<LeanPicture> ReadLeanPng(const QString& path, const QSize& fits) {
@@ -158,13 +169,7 @@ std::optional<LeanPicture> ReadLeanPng(const QString& path, const QSize& fits) {
         })) {
       return std::nullopt;
     }
-    const QRect visible = VisibleBounds(pixels);
-    if (visible.isEmpty()) return LeanPicture{{}, QRect(), size};
-    if (!WorthTrimming(visible, size)) {
-      picture.pixels = std::move(pixels);
-      return picture;
-    }
-    return LeanPicture{pixels.copy(visible), visible, size};
+    return Trimmed(std::move(pixels));
   }
   // Large: first the rectangle of what is visible, then only that is decoded into memory. The
   // rows are read twice rather than the whole picture held once in 32 bits.

@@ -20,12 +20,10 @@ struct LeanPicture {
   QSize size;     // the whole picture's size
 };
 
-// The smallest rectangle holding every pixel of a premultiplied 32-bit picture that is not fully
-// transparent; empty when there is none.
-QRect VisibleBounds(const QImage& image);
-// Whether leaving out what lies outside `visible` saves a quarter of the picture or more: a thin
-// margin is not worth a copy.
-bool WorthTrimming(const QRect& visible, const QSize& whole);
+// A premultiplied 32-bit picture in that form: without its fully transparent margin when the
+// margin is a quarter of the picture or more (a thin one is not worth a copy), nothing kept when
+// nothing is visible.
+LeanPicture Trimmed(QImage premultiplied);
 
 // Nullopt for a file left to Qt's reader: not a PNG, larger than `fits`, interlaced, not 8 bits
 // per channel RGB or RGBA, or damaged.
