@@ -378,11 +378,9 @@ class UiBench {
       latencies_.push_back(ms);
       if (boxOpened_) {
         toBox_.push_back(Ms(*boxOpened_ - begin));
-        responses_.push_back(toBox_.back());
         ++boxKinds_[action.kind];
       } else {
         withoutBox_.push_back(ms);
-        responses_.push_back(ms);
       }
       cpu_.push_back(after.cpu_ms - before.cpu_ms);
       // A voluntary switch: the handler waited for something (a lock, the disk); an involuntary
@@ -417,9 +415,11 @@ class UiBench {
                 sent_, static_cast<int>(latencies_.size()), refused_, tasks_);
     // What the user waits for: the handler's end, or the message box it opens (from then on the
     // box's own loop keeps the window answering, for as long as the box is read).
+    std::vector<double> responses = withoutBox_;
+    responses.insert(responses.end(), toBox_.begin(), toBox_.end());
     std::printf("response of the UI thread to an event (the handler's end, or the message box it "
                 "opens): median %.3f ms, p99 %.3f ms, max %.3f ms\n",
-                Percentile(responses_, 0.5), Percentile(responses_, 0.99), Percentile(responses_, 1));
+                Percentile(responses, 0.5), Percentile(responses, 0.99), Percentile(responses, 1));
     std::printf("handler time on the UI thread, a box's opening and closing included: median %.3f "
                 "ms, p99 %.3f ms, max %.3f ms\n",
                 Percentile(latencies_, 0.5), Percentile(latencies_, 0.99), Percentile(latencies_, 1));
@@ -455,8 +455,7 @@ class UiBench {
   std::vector<std::vector<Action>> script_;
   size_t pageIndex_ = 0, actionIndex_ = 0;
   int round_ = 0, sent_ = 0, refused_ = 0, tasks_ = 0, nextTask_ = 0;
-  std::vector<double> latencies_, responses_, lateness_, cpu_, blocked_, preempted_, withoutBox_,
-      toBox_;
+  std::vector<double> latencies_, lateness_, cpu_, blocked_, preempted_, withoutBox_, toBox_;
   std::map<std::string, std::pair<int, double>> blockedKinds_;
   std::map<std::string, int> boxKinds_;
   std::optional<Clock::time_point> boxOpened_;

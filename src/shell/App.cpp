@@ -2,10 +2,8 @@
 
 #include <QApplication>
 #include <QEvent>
-#include <QFont>
 #include <QFontDatabase>
 #include <QGuiApplication>
-#include <QIcon>
 #include <QMetaObject>
 #include <QPointer>
 #include <QProcess>
