@@ -29,6 +29,8 @@ constexpr auto kConnectRetryDelay = std::chrono::milliseconds(50);
 // A client that connects and then says nothing holds the listener up at most
 // this long.
 constexpr int kReceiveTimeoutSeconds = 1;
+// How long a start waits for the lock of a holder that answered nothing.
+constexpr int kGoneHolderWaitMs = 1000;
 // A command request must have arrived whole within this time, however the
 // client spreads its bytes.
 constexpr auto kCommandArrivalLimit = std::chrono::seconds(2);
@@ -479,6 +481,14 @@ std::optional<CommandReply> SingleInstance::SendCommand(const std::vector<std::s
   return DecodeCommandReply(reply);
 }
 
+bool SingleInstance::WaitUnlessWindowRuns(int timeout_ms) {
+  const std::optional<std::string> role = AskRole();
+  if (role && *role != "command") return false;
+  // Asking has already waited for a socket to appear; a holder that never answered is gone or
+  // going, and its lock comes free at once.
+  return WaitForClaim(role ? timeout_ms : kGoneHolderWaitMs);
+}
+
 std::optional<int> HandOverToRunningInstance(SingleInstance& instance, const StartOptions& opt) {
   if (!opt.error.empty()) {
     std::fprintf(stderr, "%s\n", opt.error.c_str());
@@ -486,10 +496,10 @@ std::optional<int> HandOverToRunningInstance(SingleInstance& instance, const Sta
   }
   switch (instance.TryClaim()) {
     case SingleInstance::Claim::kOtherRunning:
-      // A command running headless holds the lock only for as long as it runs; a window start
-      // handed to it would be lost, so it waits and becomes the instance.
-      if (instance.AskRole() == std::optional<std::string>("command") &&
-          instance.WaitForClaim(kCommandWaitMs)) {
+      // A command running headless holds the lock only for as long as it runs, and one that has
+      // just ended answers nobody; a window start handed to either would be lost, so it waits and
+      // becomes the instance.
+      if (instance.WaitUnlessWindowRuns(kCommandWaitMs)) {
         if (!opt.send_only) return std::nullopt;
         std::fprintf(stderr, "%s is not running\n", kAppName);
         return 1;

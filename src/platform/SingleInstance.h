@@ -141,6 +141,12 @@ class SingleInstance {
   // Claims the instance once a running one lets go, trying for at most
   // `timeout_ms`. True when this process is now the instance.
   bool WaitForClaim(int timeout_ms);
+  // For a start that found the lock taken: claims it once it is free when its
+  // holder is a headless command (which ends by itself, waited for at most
+  // `timeout_ms`) or answers nobody (it ended between the lock and the
+  // question). False, at once, when a window holds it. True when this
+  // process is now the instance.
+  bool WaitUnlessWindowRuns(int timeout_ms);
   void StopListening();
 
   // Delivers a request to the running instance. Retries for a short while,

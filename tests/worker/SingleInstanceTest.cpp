@@ -330,6 +330,22 @@ TEST_F(SingleInstanceTest, AStartWaitsForAHeadlessCommandInsteadOfHandingItselfO
   EXPECT_TRUE(inbox.WaitFor(0).empty()) << "no raise went to the command";
 }
 
+// A command that takes the lock and ends before the start asks who holds it answers nobody: the
+// start still becomes the instance instead of handing itself to a process that is gone.
+TEST_F(SingleInstanceTest, AStartAfterAHolderThatEndedUnaskedBecomesTheInstance) {
+  auto command = std::make_unique<SingleInstance>(dir.path(), kName);
+  ASSERT_EQ(command->TryClaim(), SingleInstance::Claim::kFirst);
+  std::thread ends([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    command.reset();
+  });
+  SingleInstance window(dir.path(), kName);
+  const char* argv[] = {"zintor-q57-mouse"};
+  EXPECT_EQ(HandOverToRunningInstance(window, ParseStartOptions(1, argv)), std::nullopt);
+  ends.join();
+  EXPECT_EQ(window.TryClaim(), SingleInstance::Claim::kFirst);
+}
+
 TEST(SingleInstanceDefault, LivesInTheRuntimeFolderAndApartFromOtherUsersInTmp) {
   test::TempDir run;
   {

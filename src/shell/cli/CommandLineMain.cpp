@@ -70,9 +70,7 @@ int RunCommandLine(int argc, const char* const* argv) {
   if (std::optional<CommandReply> reply = ReplyWithoutTarget(args)) return Print(*reply);
   SingleInstance instance;
   SingleInstance::Claim claim = instance.TryClaim();
-  if (claim == SingleInstance::Claim::kOtherRunning &&
-      instance.AskRole() == std::optional<std::string>("command") &&
-      instance.WaitForClaim(kCommandWaitMs)) {
+  if (claim == SingleInstance::Claim::kOtherRunning && instance.WaitUnlessWindowRuns(kCommandWaitMs)) {
     claim = SingleInstance::Claim::kFirst;
   }
   if (claim == SingleInstance::Claim::kOtherRunning) {
