@@ -312,38 +312,32 @@ TEST_F(CommandInstance, OversizedAndStalledRequestsDoNotHoldTheListener) {
   close(stalled);
 }
 
+// A headless command holds the lock only while it runs: a window start waits for it and becomes
+// the instance instead of handing itself over, also when the command has ended (or never
+// listened) by the time the start asks who holds the lock, and so answers nobody.
 TEST_F(SingleInstanceTest, AStartWaitsForAHeadlessCommandInsteadOfHandingItselfOver) {
-  auto command = std::make_unique<SingleInstance>(dir.path(), kName);
-  ASSERT_EQ(command->TryClaim(), SingleInstance::Claim::kFirst);
-  command->SetRole("command");
-  Inbox inbox;
-  ASSERT_TRUE(command->StartListening(inbox.Handler()));
-  std::thread ends([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    command.reset();
-  });
-  SingleInstance window(dir.path(), kName);
-  const char* argv[] = {"zintor-q57-mouse"};
-  EXPECT_EQ(HandOverToRunningInstance(window, ParseStartOptions(1, argv)), std::nullopt);
-  ends.join();
-  EXPECT_EQ(window.TryClaim(), SingleInstance::Claim::kFirst);
-  EXPECT_TRUE(inbox.WaitFor(0).empty()) << "no raise went to the command";
-}
-
-// A command that takes the lock and ends before the start asks who holds it answers nobody: the
-// start still becomes the instance instead of handing itself to a process that is gone.
-TEST_F(SingleInstanceTest, AStartAfterAHolderThatEndedUnaskedBecomesTheInstance) {
-  auto command = std::make_unique<SingleInstance>(dir.path(), kName);
-  ASSERT_EQ(command->TryClaim(), SingleInstance::Claim::kFirst);
-  std::thread ends([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    command.reset();
-  });
-  SingleInstance window(dir.path(), kName);
-  const char* argv[] = {"zintor-q57-mouse"};
-  EXPECT_EQ(HandOverToRunningInstance(window, ParseStartOptions(1, argv)), std::nullopt);
-  ends.join();
-  EXPECT_EQ(window.TryClaim(), SingleInstance::Claim::kFirst);
+  for (const bool listens : {true, false}) {
+    SCOPED_TRACE(listens ? "a command that answers" : "a holder that answers nobody");
+    auto command = std::make_unique<SingleInstance>(dir.path(), kName);
+    ASSERT_EQ(command->TryClaim(), SingleInstance::Claim::kFirst);
+    Inbox inbox;
+    if (listens) {
+      command->SetRole("command");
+      ASSERT_TRUE(command->StartListening(inbox.Handler()));
+    }
+    std::thread ends([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(listens ? 300 : 100));
+      command.reset();
+    });
+    {
+      SingleInstance window(dir.path(), kName);
+      const char* argv[] = {"zintor-q57-mouse"};
+      EXPECT_EQ(HandOverToRunningInstance(window, ParseStartOptions(1, argv)), std::nullopt);
+      ends.join();
+      EXPECT_EQ(window.TryClaim(), SingleInstance::Claim::kFirst);
+    }
+    EXPECT_TRUE(inbox.WaitFor(0).empty()) << "no raise went to the command";
+  }
 }
 
 TEST(SingleInstanceDefault, LivesInTheRuntimeFolderAndApartFromOtherUsersInTmp) {
