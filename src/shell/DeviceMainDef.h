@@ -25,6 +25,8 @@ inline constexpr uint32_t kMsgMacroButtonMenu = 1710;
 inline constexpr uint32_t kMsgRecordListMenu = 1711;
 // Posted once when the settings database cannot be used; shows the notice on the UI thread.
 inline constexpr uint32_t kMsgStoreUnusable = 2090;
+// Posted when the autostart entry has been written or removed; wParam: 1 when it is on now.
+inline constexpr uint32_t kMsgAutostartWritten = 2091;
 // lParam of kMsgDeviceChange for a device-interface notification.
 inline constexpr int64_t kDeviceTypeInterface = 5;
 // wParam of kMsgCommand that ends the program (the tray menu's item).

@@ -172,7 +172,9 @@ DeviceMainDlg::DeviceMainDlg(MainServices services)
       buttonsPage_(*forPageHost_, *liveInput_, *fileDialogs_),
       performancePage_(*forPageHost_),
       macroEditor_(*forPageHost_, *liveInput_, *fileDialogs_, services_.clock),
-      macroRecorder_(*forPageHost_, *liveInput_, services_.clock, macroEditor_) {
+      macroRecorder_(*forPageHost_, *liveInput_, services_.clock, macroEditor_),
+      ownFileJobs_(services_.fileJobs != nullptr ? nullptr : std::make_unique<ThreadJobQueue>()),
+      fileJobs_(services_.fileJobs != nullptr ? services_.fileJobs : ownFileJobs_.get()) {
   // The buttons page first: its reload disables the left button's list, and the performance
   // page's reload decides from the stored lock whether it is usable.
   AddPage(buttonsPage_);
@@ -198,6 +200,8 @@ std::unique_ptr<WorkerDevice> DeviceMainDlg::MakeOperationsDevice() {
 }
 
 DeviceMainDlg::~DeviceMainDlg() {
+  // A write still under way posts its result to this window: it ends first.
+  ownFileJobs_.reset();
   worker_.Stop();
   worker_.Join();
   services_.store.SetConnectionModeProvider({});
@@ -298,6 +302,15 @@ std::int64_t DeviceMainDlg::OnWindowMessage(std::uint32_t message, std::uint64_t
       break;
     case kMsgStoreUnusable:
       ShowMessageBoxKeys(this, kStoreUnusableTextKey, kNoticeCaptionKey, kMessageBoxOk);
+      return 0;
+    case kMsgAutostartWritten:
+      autostartWriting_ = false;
+      if (autostartWanted_ != autostartAsked_) {
+        WriteAutostart();
+      } else if (auto* sw = GetControl<ui::CSwitchButton>(ids::kAutostartSwitch)) {
+        // What the desktop will do at the next login, also when the write failed.
+        sw->SetCheck(wParam != 0);
+      }
       return 0;
     default:
       for (Page* page : pages_) {
@@ -407,14 +420,26 @@ int DeviceMainDlg::OnMaximizeButton() {
 int DeviceMainDlg::OnAutostartSwitch() {
   auto* sw = GetControl<ui::CSwitchButton>(ids::kAutostartSwitch);
   if (sw == nullptr) return 1;
-  if (sw->GetCheck()) {
-    services_.autostart.TurnOn();
-  } else {
-    services_.autostart.TurnOff();
-  }
-  // The switch shows what the desktop will do at the next login, also when writing failed.
-  sw->SetCheck(services_.autostart.IsOn());
+  // The entry is synced to disk before it replaces the old one, and a sync can take tens of
+  // milliseconds: the switch shows the click at once and the write runs off the UI thread.
+  // Clicks made while it runs are gathered into one more write of the last state asked for.
+  autostartWanted_ = sw->GetCheck();
+  if (!autostartWriting_) WriteAutostart();
   return 1;
+}
+
+void DeviceMainDlg::WriteAutostart() {
+  autostartWriting_ = true;
+  autostartAsked_ = autostartWanted_;
+  fileJobs_->Post([this, on = autostartAsked_] {
+    Autostart& autostart = services_.autostart;
+    if (on) {
+      autostart.TurnOn();
+    } else {
+      autostart.TurnOff();
+    }
+    ui::MDialog::PostMessage(kMsgAutostartWritten, autostart.IsOn() ? 1 : 0, 0);
+  });
 }
 
 int DeviceMainDlg::OnNcActivate(bool active) {
@@ -584,6 +609,8 @@ void DeviceMainDlg::Exit() {
   // Every change is already in the database; only the worker must not be inside a transaction
   // while the process tears down the objects it uses.
   if (!worker_.Stop()) Log(LogLevel::Warning, "device worker still busy at exit");
+  // The process ends without unwinding: a file write still queued is done first.
+  fileJobs_->Wait();
   tray_.Remove();
   if (services_.endProcess) {
     services_.endProcess(0);

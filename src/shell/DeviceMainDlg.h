@@ -33,6 +33,7 @@
 #include "device/worker/DeviceWorker.h"
 #include "device/worker/WorkerInterfaces.h"
 #include "platform/Autostart.h"
+#include "platform/JobQueue.h"
 #include "platform/Clock.h"
 #include "platform/FileDialogs.h"
 #include "platform/LiveInput.h"
@@ -93,6 +94,9 @@ struct MainServices {
   // icon start once the first frame is on screen (StartDeviceSide), instead of competing with
   // it for the processor. False: they start with the window's initialisation.
   bool deferDeviceStart = false;
+  // Where file writes that end in a sync run (the autostart entry), so that a click never waits
+  // for the disk; null: a thread of the window's own.
+  JobQueue* fileJobs = nullptr;
 };
 
 class DeviceMainDlg : public ui::MDialog, public DeviceMainDef {
@@ -223,6 +227,14 @@ class DeviceMainDlg : public ui::MDialog, public DeviceMainDef {
   std::mutex accessMu_;
   std::vector<std::string> deniedPaths_;
   bool deviceSideStarted_ = false;
+  // The autostart switch: what the user last asked for, what the write under way was asked to
+  // do, and whether one is under way (UI thread only).
+  void WriteAutostart();
+  bool autostartWanted_ = false;
+  bool autostartAsked_ = false;
+  bool autostartWriting_ = false;
+  std::unique_ptr<ThreadJobQueue> ownFileJobs_;
+  JobQueue* fileJobs_;
   TrayPresenter tray_{*this, services_.tray};
 };
 

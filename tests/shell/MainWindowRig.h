@@ -4,6 +4,7 @@
 // started; Settle() runs its cycles on the test thread, in between delivering the window's
 // posted messages, so every test sees one exact order of events.
 
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -16,6 +17,7 @@
 #include "platform/Autostart.h"
 #include "platform/Clock.h"
 #include "platform/FileDialogs.h"
+#include "platform/JobQueue.h"
 #include "platform/LiveInput.h"
 #include "platform/Localization.h"
 #include "platform/Paths.h"
@@ -83,6 +85,25 @@ class RecordingDevice final : public WorkerDevice {
   std::vector<std::string> log_;
 };
 
+// The window's file writes, held until the test runs them: a test sees the window while a
+// write is under way, and then after it.
+class HeldJobQueue final : public JobQueue {
+ public:
+  void Post(std::function<void()> job) override { jobs_.push_back(std::move(job)); }
+  void Wait() override { RunAll(); }
+  void RunAll() {
+    while (!jobs_.empty()) {
+      std::function<void()> job = std::move(jobs_.front());
+      jobs_.pop_front();
+      job();
+    }
+  }
+  size_t Pending() const { return jobs_.size(); }
+
+ private:
+  std::deque<std::function<void()>> jobs_;
+};
+
 class MainWindowRig {
  public:
   MainWindowRig()
@@ -134,18 +155,22 @@ class MainWindowRig {
     services.fileDialogs = &files;
     services.pointerSettings = pointerSettings;
     services.tray = tray;
+    services.fileJobs = &fileJobs;
     dialog = std::make_unique<DeviceMainDlg>(std::move(services));
     dialog->Create(nullptr, kAppName, 0x96000000, 0, {0, 0, kMainWidth, kMainHeight});
     dialog->OnInitDialog();
     Settle();
   }
 
-  // Delivers the posted messages and runs worker cycles until nothing is left to do.
+  // Runs the file writes, delivers the posted messages and runs worker cycles until nothing is
+  // left to do.
   void Settle() {
     for (int round = 0; round < 64; ++round) {
+      fileJobs.RunAll();
       dialog->DispatchPostedMessages();
-      if (dialog->Worker().PendingTasks().empty()) return;
-      dialog->Worker().Run();
+      const bool workerIdle = dialog->Worker().PendingTasks().empty();
+      if (workerIdle && fileJobs.Pending() == 0) return;
+      if (!workerIdle) dialog->Worker().Run();
     }
   }
 
@@ -188,6 +213,7 @@ class MainWindowRig {
   Registry registry;
   Autostart autostart;
   ui::ScriptedModalHost host;
+  HeldJobQueue fileJobs;
   RecordingKeystrokeSink keystrokes{clock};
   // The user's keys and mouse for the captures, and the answers to the file dialogs.
   ScriptedLiveInput input;

@@ -445,8 +445,11 @@ TEST_F(MainWindow, AutostartSwitchWritesAndRemovesTheEntry) {
   auto* sw = rig.dialog->GetControl<ui::CSwitchButton>(ids::kAutostartSwitch);
   EXPECT_FALSE(sw->GetCheck());
 
+  // The click shows at once; the entry is written off the UI thread.
   ASSERT_TRUE(rig.dialog->UserClick(ids::kAutostartSwitch));
-  EXPECT_TRUE(FileExists(rig.autostart.FilePath()));
+  EXPECT_TRUE(sw->GetCheck());
+  EXPECT_FALSE(FileExists(rig.autostart.FilePath()));
+  rig.Settle();
   EXPECT_TRUE(rig.autostart.IsOn());
   EXPECT_TRUE(sw->GetCheck());
   std::ifstream entry(rig.autostart.FilePath());
@@ -454,8 +457,50 @@ TEST_F(MainWindow, AutostartSwitchWritesAndRemovesTheEntry) {
   EXPECT_NE(text.find("/opt/zq/zintor-q57-mouse"), std::string::npos);
 
   ASSERT_TRUE(rig.dialog->UserClick(ids::kAutostartSwitch));
+  rig.Settle();
   EXPECT_FALSE(FileExists(rig.autostart.FilePath()));
   EXPECT_FALSE(sw->GetCheck());
+}
+
+TEST_F(MainWindow, AutostartClicksDuringAWriteEndInTheLastStateAsked) {
+  rig.Start();
+  rig.dialog->UserClick(ids::kTabCtrl, 4);
+  auto* sw = rig.dialog->GetControl<ui::CSwitchButton>(ids::kAutostartSwitch);
+  bool on = false;
+  for (const int clicks : {2, 3, 4, 1}) {
+    SCOPED_TRACE(clicks);
+    for (int i = 0; i < clicks; ++i) ASSERT_TRUE(rig.dialog->UserClick(ids::kAutostartSwitch));
+    on ^= clicks % 2 == 1;
+    EXPECT_EQ(sw->GetCheck(), on);
+    // Only the first click's write was started; the others wait for it.
+    EXPECT_EQ(rig.fileJobs.Pending(), 1u);
+    rig.Settle();
+    EXPECT_EQ(rig.autostart.IsOn(), on);
+    EXPECT_EQ(sw->GetCheck(), on);
+  }
+}
+
+TEST_F(MainWindow, AutostartSwitchFallsBackWhenTheEntryCannotBeWritten) {
+  // A file where the autostart folder should be: the entry cannot be written.
+  CreateFolderChain(rig.Tmp().path() + "/config");
+  std::ofstream(rig.Tmp().path() + "/config/autostart") << "not a folder";
+  rig.Start();
+  rig.dialog->UserClick(ids::kTabCtrl, 4);
+  auto* sw = rig.dialog->GetControl<ui::CSwitchButton>(ids::kAutostartSwitch);
+  ASSERT_TRUE(rig.dialog->UserClick(ids::kAutostartSwitch));
+  rig.Settle();
+  EXPECT_FALSE(rig.autostart.IsOn());
+  EXPECT_FALSE(sw->GetCheck());
+}
+
+TEST_F(MainWindow, ExitWritesTheAutostartEntryStillQueued) {
+  rig.Start();
+  rig.dialog->UserClick(ids::kTabCtrl, 4);
+  ASSERT_TRUE(rig.dialog->UserClick(ids::kAutostartSwitch));
+  ASSERT_EQ(rig.fileJobs.Pending(), 1u);
+  ASSERT_TRUE(rig.dialog->UserClick(ids::kCloseButton));
+  EXPECT_EQ(rig.exits, std::vector<int>{0});
+  EXPECT_TRUE(rig.autostart.IsOn());
 }
 
 TEST_F(MainWindow, AutostartSwitchStartsInTheEntrysState) {
