@@ -2,6 +2,11 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
+#include <utility>
+
+#include "platform/JobQueue.h"
+
 namespace zq {
 
 static_assert(kSqliteOk == SQLITE_OK && kSqliteError == SQLITE_ERROR && kSqliteMisuse == SQLITE_MISUSE &&
@@ -13,10 +18,73 @@ static_assert(kOpenOrCreate ==
                   (SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX) &&
               kOpenOrCreate == 65542);
 
+// ----------------------------------------------------------- Checkpointer
+
+// Copies the log into the file from a connection of its own. SQLite would otherwise do it inside
+// the commit that crosses the limit, with two syncs, holding the store's lock all the while: a
+// click that saves a setting could then wait tens of milliseconds for the disk, either its own
+// commit's checkpoint or the worker's. A passive checkpoint neither waits for nor blocks the
+// main connection's readers and writers; SQLite's locks keep the two connections consistent.
+class SQLiteDB::Checkpointer {
+ public:
+  Checkpointer(std::string path, int pages) : path_(std::move(path)), pages_(pages) {}
+  ~Checkpointer() {
+    closing_ = true;
+    jobs_.reset();  // a checkpoint under way ends first
+    if (conn_ != nullptr) sqlite3_close_v2(conn_);
+  }
+  Checkpointer(const Checkpointer&) = delete;
+  Checkpointer& operator=(const Checkpointer&) = delete;
+
+  void SetPages(int pages) { pages_ = pages; }
+  void Wait() { jobs_->Wait(); }
+
+  // SQLite's hook after every commit of the main connection, on the committing thread: asks for
+  // one checkpoint at a time and returns.
+  static int OnCommit(void* self, sqlite3* /*db*/, const char* /*name*/, int logPages) {
+    auto* checkpointer = static_cast<Checkpointer*>(self);
+    if (logPages >= checkpointer->pages_ && !checkpointer->requested_.exchange(true)) {
+      checkpointer->jobs_->Post([checkpointer] { checkpointer->Run(); });
+    }
+    return SQLITE_OK;
+  }
+
+ private:
+  void Run() {
+    // Commits from now on ask again: their pages may come after what this copy sees.
+    requested_ = false;
+    if (closing_) return;
+    if (conn_ == nullptr) {
+      // Not created: a file that went away is no file to copy into.
+      if (sqlite3_open_v2(path_.c_str(), &conn_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX,
+                          nullptr) != SQLITE_OK) {
+        sqlite3_close(conn_);
+        conn_ = nullptr;
+        return;
+      }
+      // A connection finds the log at its first read; until then it has none to copy.
+      sqlite3_exec(conn_, "PRAGMA schema_version", nullptr, nullptr, nullptr);
+    }
+    // Should it fail (the disk full, the file busy in another process), the log keeps every
+    // commit and the next commit past the limit asks again.
+    sqlite3_wal_checkpoint_v2(conn_, "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+  }
+
+  const std::string path_;
+  std::atomic<int> pages_;
+  std::atomic<bool> requested_{false};
+  std::atomic<bool> closing_{false};
+  sqlite3* conn_ = nullptr;  // the jobs' thread only
+  std::unique_ptr<ThreadJobQueue> jobs_ = std::make_unique<ThreadJobQueue>();
+};
+
 // ---------------------------------------------------------------- SQLiteDB
+
+SQLiteDB::SQLiteDB() = default;
 
 SQLiteDB::~SQLiteDB() {
   if (!db_) return;
+  StopCheckpointer();
   sqlite3_interrupt(db_);
   // close_v2 never fails: should a statement still be open, the connection
   // goes away with it instead of leaking.
@@ -59,8 +127,34 @@ bool SQLiteDB::UseWriteAheadLog() {
   sqlite3_finalize(stmt);
   // NORMAL syncs the log only when it is copied into the file: a commit no longer waits for the
   // disk, and the log's checksums let SQLite drop a half-written tail after a power cut.
-  if (wal_) sqlite3_exec(db_, "PRAGMA synchronous = NORMAL; ", nullptr, nullptr, nullptr);
+  if (wal_) {
+    sqlite3_exec(db_, "PRAGMA synchronous = NORMAL; ", nullptr, nullptr, nullptr);
+    StartCheckpointer();
+  }
   return wal_;
+}
+
+void SQLiteDB::StartCheckpointer() {
+  const char* path = sqlite3_db_filename(db_, "main");
+  if (path == nullptr || *path == '\0') return;  // a database in memory has no log
+  checkpointer_ = std::make_unique<Checkpointer>(path, checkpointPages_);
+  // Takes the place of SQLite's own checkpoint inside the commit.
+  sqlite3_wal_hook(db_, &Checkpointer::OnCommit, checkpointer_.get());
+}
+
+void SQLiteDB::StopCheckpointer() {
+  if (!checkpointer_) return;
+  sqlite3_wal_hook(db_, nullptr, nullptr);
+  checkpointer_.reset();
+}
+
+void SQLiteDB::SetCheckpointPages(int pages) {
+  checkpointPages_ = pages;
+  if (checkpointer_) checkpointer_->SetPages(pages);
+}
+
+void SQLiteDB::WaitForCheckpoints() {
+  if (checkpointer_) checkpointer_->Wait();
 }
 
 bool SQLiteDB::IsReadOnly() const { return db_ && sqlite3_db_readonly(db_, "main") == 1; }
@@ -71,7 +165,14 @@ void SQLiteDB::SetBusyTimeout(int milliseconds) {
 
 bool SQLiteDB::Close() {
   if (!db_) return true;
-  if (sqlite3_close(db_) != SQLITE_OK) return false;
+  // The checkpointer's connection goes first: closing the last connection copies the log into
+  // the file and removes it.
+  const bool checkpointing = checkpointer_ != nullptr;
+  StopCheckpointer();
+  if (sqlite3_close(db_) != SQLITE_OK) {
+    if (checkpointing) StartCheckpointer();
+    return false;
+  }
   db_ = nullptr;
   wal_ = false;
   return true;

@@ -5,6 +5,7 @@
 // so that a store whose file could not be opened fails softly everywhere.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -40,7 +41,7 @@ inline constexpr int kBusyTimeoutMs = 2000;
 
 class SQLiteDB {
  public:
-  SQLiteDB() = default;
+  SQLiteDB();
   virtual ~SQLiteDB();
   SQLiteDB(const SQLiteDB&) = delete;
   SQLiteDB& operator=(const SQLiteDB&) = delete;
@@ -59,6 +60,13 @@ class SQLiteDB {
   // rollback journal with full syncs stays, and a later call tries again.
   bool UseWriteAheadLog();
   bool IsWriteAheadLog() const { return wal_; }
+  // With the log in use, its pages are copied into the file (a checkpoint, which syncs both)
+  // once it holds `pages` or more: on a thread of its own, over a second connection, so that
+  // neither the committing thread nor a thread waiting for the store behind it waits for the
+  // disk. SQLite's own default is kept until this is called.
+  void SetCheckpointPages(int pages);
+  // Returns once every checkpoint asked for so far has run.
+  void WaitForCheckpoints();
   // True when SQLite opened the file for reading only (its permissions).
   bool IsReadOnly() const;
   // How long statements wait for another process's lock; 0 fails at once.
@@ -83,9 +91,17 @@ class SQLiteDB {
   // not offer. Null when closed.
   sqlite3* Handle() const { return db_; }
 
+  static constexpr int kDefaultCheckpointPages = 1000;
+
  private:
+  class Checkpointer;
+  void StartCheckpointer();
+  void StopCheckpointer();
+
   sqlite3* db_ = nullptr;
   bool wal_ = false;
+  int checkpointPages_ = kDefaultCheckpointPages;
+  std::unique_ptr<Checkpointer> checkpointer_;
 };
 
 class SQLiteStatement {

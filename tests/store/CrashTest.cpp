@@ -1,8 +1,9 @@
 // A process making a burst of changes dies at a random moment, by SIGKILL or by a power cut that
 // loses every write not yet synced. Each time the file opens, passes SQLite's integrity check and
 // holds every change the crash must not lose: after a kill every change whose call returned,
-// after a power cut every change whose call returned before the last completed sync. Changes of
-// several rows (a macro's items) are there whole or not at all.
+// after a power cut every change whose call returned before the last completed sync of the log
+// (the database file's own syncs, in a checkpoint on another thread, do not cover the newest
+// commits). Changes of several rows (a macro's items) are there whole or not at all.
 //
 // ZQ_CRASH_RUNS sets the number of crashes of each kind (by default 200 kills and 100 power
 // cuts, which keeps the test run short), ZQ_CRASH_SEED the random seed (printed, so that a
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -35,12 +37,12 @@ constexpr int kPowerCutExit = 42;
 const char* const kKeys[] = {"dpi_group0_value", "dpi_group3_value"};
 
 // One change whose call returned, as the child reports it. `kind` -1 reports the power cut,
-// with the completed syncs in `syncs`.
+// with the completed syncs of the log in `syncs`.
 struct Change {
   int kind;   // 0 a key, 1 a macro's items, 2 a button assignment
   int slot;   // which key, macro or button of its kind
   int gen;    // the value written; grows with every change
-  int syncs;  // syncs completed when the call returned
+  int syncs;  // syncs of the log completed when the call returned
 };
 
 std::vector<MacroRecord> Items(int macro_id, int gen) {
@@ -68,7 +70,7 @@ ButtonAssignment Assignment(int slot, int gen) {
     // The log is copied into the file (and synced) every 40 pages instead of every 1000, so
     // that a short run has cuts land in checkpoints as often as in commits.
     std::lock_guard<std::recursive_mutex> guard(store.Lock());
-    store.Database().Execute("PRAGMA wal_autocheckpoint = 40");
+    store.Database().SetCheckpointPages(40);
   }
   for (int gen = first_gen;; ++gen) {
     Change c{gen % 3, (gen / 3) % 4, gen, 0};
@@ -87,7 +89,7 @@ ButtonAssignment Assignment(int slot, int gen) {
         break;
     }
     if (!ok) continue;
-    c.syncs = vfs ? vfs->Syncs() : 0;
+    c.syncs = vfs ? vfs->LogSyncs() : 0;
     if (write(fd, &c, sizeof c) != sizeof c) _exit(3);
   }
 }
@@ -229,11 +231,14 @@ TEST_F(CrashTest, PowerCutLosesNoSyncedChange) {
     close(fds[1]);
     const std::vector<Change> reported = ReadAll(fds[0]);
     ASSERT_EQ(WaitForChild(child), kPowerCutExit);
-    ASSERT_FALSE(reported.empty());
-    ASSERT_EQ(reported.back().kind, -1);
-    const int syncs_at_cut = reported.back().syncs;
-    for (size_t i = 0; i + 1 < reported.size(); ++i) {
-      const Change& c = reported[i];
+    // The cut may come on the checkpoint's thread while the burst's thread still reports a
+    // change that returned before it: the cut's report is not always the last.
+    const auto cut_report = std::find_if(reported.begin(), reported.end(),
+                                         [](const Change& c) { return c.kind == -1; });
+    ASSERT_NE(cut_report, reported.end());
+    const int syncs_at_cut = cut_report->syncs;
+    for (const Change& c : reported) {
+      if (c.kind == -1) continue;
       if (c.syncs < syncs_at_cut) {
         synced[{c.kind, c.slot}] = c.gen;
         ++kept_by_sync;

@@ -8,6 +8,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zq::test {
@@ -29,7 +30,7 @@ struct State {
   int fail_nth = 0;  // 0: nothing armed
   int fail_error = 0;
   bool fired = false;
-  int syncs = 0;
+  int log_syncs = 0;
   // Power cut.
   int64_t requests = 0;
   int64_t cut_at = 0;  // 0: none
@@ -76,7 +77,7 @@ int Enter(IoKind kind) {
   ++s.requests;
   if (s.cut_at > 0 && s.requests >= s.cut_at) {
     RevertUnsynced(s);
-    if (s.on_cut) s.on_cut(s.syncs);
+    if (s.on_cut) s.on_cut(s.log_syncs);
     _exit(s.cut_exit);
   }
   const int n = ++s.counts[static_cast<int>(kind)];
@@ -137,8 +138,11 @@ int ShimSync(sqlite3_file* f, int /*flags*/) {
   // the disk would only make thousands of runs slow.
   State& s = S();
   std::lock_guard<std::mutex> lock(s.mutex);
-  ++s.syncs;
-  if (const char* path = PathOf(f)) s.unsynced.erase(path);
+  if (const char* path = PathOf(f)) {
+    s.unsynced.erase(path);
+    const std::string_view name(path);
+    if (name.size() > 4 && name.substr(name.size() - 4) == "-wal") ++s.log_syncs;
+  }
   return SQLITE_OK;
 }
 
@@ -296,10 +300,10 @@ int FaultVfs::Count(IoKind kind) const {
   return s.counts[static_cast<int>(kind)];
 }
 
-int FaultVfs::Syncs() const {
+int FaultVfs::LogSyncs() const {
   State& s = S();
   std::lock_guard<std::mutex> lock(s.mutex);
-  return s.syncs;
+  return s.log_syncs;
 }
 
 void FaultVfs::CutPowerAt(int64_t nth, std::function<void(int)> on_cut, int exit_code) {

@@ -10,7 +10,7 @@
 //   - CutPowerAt(n, ...): keeps, for every file, the bytes that writes since
 //     its last sync replaced; at the n-th request of any kind it puts those
 //     bytes back (everything not yet synced is lost, as in a power cut),
-//     reports the number of completed syncs and ends the process at once.
+//     reports the number of completed log syncs and ends the process at once.
 //
 // A sync is counted but not passed on to the disk: what survives a power cut
 // is the shim's bookkeeping, and no test relies on the real disk's cache.
@@ -36,11 +36,13 @@ class FaultVfs {
   void Disarm();
   bool Fired() const;
   int Count(IoKind kind) const;
-  // Completed syncs since Install.
-  int Syncs() const;
+  // Completed syncs of write-ahead logs ("-wal" files) since Install: a commit to the log is
+  // safe from a power cut once the log has been synced after it, whatever the database file's
+  // own syncs (a checkpoint on another thread syncs the file without the newest commits).
+  int LogSyncs() const;
 
   // At the n-th request of any kind from now: unsynced writes are undone,
-  // `on_cut(completed syncs)` runs, and the process ends with _exit(exit_code).
+  // `on_cut(completed log syncs)` runs, and the process ends with _exit(exit_code).
   void CutPowerAt(int64_t nth, std::function<void(int)> on_cut, int exit_code);
 
  private:

@@ -1,6 +1,10 @@
 #include "store/SQLiteDB.h"
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "StoreTestSupport.h"
 
@@ -77,6 +81,36 @@ TEST_F(SQLiteFile, SyncModeFollowsTheJournal) {
   EXPECT_EQ(pragma("PRAGMA journal_mode"), "wal");
   EXPECT_TRUE(db_.UseWriteAheadLog());
   EXPECT_EQ(pragma("PRAGMA synchronous"), "1");
+}
+
+// Past its limit the log is copied into the file by a connection of the store's own, so it
+// stays bounded; a refused close keeps that going, and a close leaves no log behind.
+TEST_F(SQLiteFile, LogIsCopiedIntoTheFileOnceItPassesItsLimit) {
+  ASSERT_TRUE(db_.UseWriteAheadLog());
+  db_.SetCheckpointPages(8);
+  const int64_t frame = std::stoi(Query(path_, "PRAGMA page_size").at(0).at(0)) + 24;
+  const auto logFrames = [&] {
+    struct stat st {};
+    return stat((path_ + "-wal").c_str(), &st) == 0 ? (st.st_size - 32) / frame : 0;
+  };
+  const std::string row(3000, 'x');
+  int64_t largest = 0;
+  for (int batch = 0; batch < 20; ++batch) {
+    if (batch == 10) {
+      SQLiteStatement open;
+      db_.Prepare(open, "SELECT * FROM t");
+      ASSERT_FALSE(db_.Close());
+    }
+    for (int i = 0; i < 10; ++i) ASSERT_EQ(Insert(row.c_str()), kSqliteDone);
+    db_.WaitForCheckpoints();
+    largest = std::max(largest, logFrames());
+  }
+  // 200 rows of 3 kB fill some 200 pages; copied at 8, the log restarts after each batch.
+  EXPECT_LT(largest, 60);
+  EXPECT_EQ(Count(), 200);
+  ASSERT_TRUE(db_.Close());
+  EXPECT_EQ(logFrames(), 0);
+  EXPECT_EQ(Query(path_, "SELECT count(*) FROM t"), (test::Rows{{"200"}}));
 }
 
 TEST_F(SQLiteFile, ColumnsAndRowIds) {
