@@ -33,9 +33,9 @@
 #include "device/worker/DeviceWorker.h"
 #include "device/worker/WorkerInterfaces.h"
 #include "platform/Autostart.h"
-#include "platform/JobQueue.h"
 #include "platform/Clock.h"
 #include "platform/FileDialogs.h"
+#include "platform/JobQueue.h"
 #include "platform/LiveInput.h"
 #include "platform/PointerSettings.h"
 #include "platform/Registry.h"
@@ -190,6 +190,8 @@ class DeviceMainDlg : public ui::MDialog, public DeviceMainDef {
   void ShowCompletionMessage(std::int64_t lParam);
   void CloseWaitDialog();
   void ShowVersion();
+  // Writes or removes the autostart entry as last asked, off the UI thread.
+  void WriteAutostart();
   // Routes control events, window messages and the reload, language and activation hooks to
   // `page` too, after the pages added before it.
   void AddPage(Page& page);
@@ -229,7 +231,6 @@ class DeviceMainDlg : public ui::MDialog, public DeviceMainDef {
   bool deviceSideStarted_ = false;
   // The autostart switch: what the user last asked for, what the write under way was asked to
   // do, and whether one is under way (UI thread only).
-  void WriteAutostart();
   bool autostartWanted_ = false;
   bool autostartAsked_ = false;
   bool autostartWriting_ = false;

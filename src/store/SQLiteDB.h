@@ -54,7 +54,8 @@ class SQLiteDB {
   bool Open(const std::string& path, int flags);
   // Puts the file in write-ahead-log mode with synchronous NORMAL: a commit
   // is one append to the log and survives a crash of the process; a power cut
-  // may lose the last commits but never leaves the file inconsistent. True
+  // may lose the last commits but never leaves the file inconsistent. The log
+  // is copied into the file off the committing thread (SetCheckpointPages). True
   // when the log is in use. Where it cannot be (a read-only file, another
   // process holding the file, a file system without shared memory) the
   // rollback journal with full syncs stays, and a later call tries again.
@@ -63,7 +64,7 @@ class SQLiteDB {
   // With the log in use, its pages are copied into the file (a checkpoint, which syncs both)
   // once it holds `pages` or more: on a thread of its own, over a second connection, so that
   // neither the committing thread nor a thread waiting for the store behind it waits for the
-  // disk. SQLite's own default is kept until this is called.
+  // disk. 1000 pages (SQLite's own limit) until this is called.
   void SetCheckpointPages(int pages);
   // Returns once every checkpoint asked for so far has run.
   void WaitForCheckpoints();
