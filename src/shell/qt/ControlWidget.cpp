@@ -114,15 +114,22 @@ QRect ControlWidget::EditRect() const {
 void ControlWidget::SyncEdit() {
   if (!edit_) return;
   syncing_ = true;
+  // The view syncs every control after any change of the model, so each setter here runs only
+  // when its value differs: a style sheet set again re-polishes the edit, and a font set again
+  // lays its text out anew, which cost milliseconds per event with a page of edits.
   EditRules rules = control_.GetEditRules();
   edit_->setReadOnly(rules.readOnly);
   // Set after the read-only state, which sets it too.
   edit_->setAttribute(Qt::WA_InputMethodEnabled,
                       !rules.readOnly && Dialog().IsInputMethodEnabled());
-  edit_->setMaxLength(rules.maxChars > 0 ? rules.maxChars : 32767);
+  const int maxLength = rules.maxChars > 0 ? rules.maxChars : 32767;
+  if (edit_->maxLength() != maxLength) edit_->setMaxLength(maxLength);
   QString text = Q(control_.GetEditText());
   if (edit_->text() != text) edit_->setText(text);
-  if (auto* e = dynamic_cast<MEdit*>(&control_)) edit_->setPlaceholderText(Q(e->GetPlaceholder()));
+  if (auto* e = dynamic_cast<MEdit*>(&control_)) {
+    const QString placeholder = Q(e->GetPlaceholder());
+    if (edit_->placeholderText() != placeholder) edit_->setPlaceholderText(placeholder);
+  }
   QFont font = theme::MakeFont(Manager::GetFontName(), 14);
   QColor text_color = theme::kText;
   if (auto* f = dynamic_cast<MControlFont*>(&control_)) {
@@ -130,18 +137,21 @@ void ControlWidget::SyncEdit() {
     text_color = theme::FromArgb(f->GetTextColor());
   }
   if (dynamic_cast<DPIControl*>(&control_) != nullptr) font.setPixelSize(16);
-  edit_->setFont(font);
+  // Compared only once set here: a font merely inherited would follow its parent's later on.
+  if (!edit_->testAttribute(Qt::WA_SetFont) || edit_->font() != font) edit_->setFont(font);
   Qt::Alignment align = Qt::AlignVCenter;
   if (auto* f = dynamic_cast<MControlFont*>(&control_)) {
     align |= f->GetAlignment() == Align::Center ? Qt::AlignHCenter
              : f->GetAlignment() == Align::Right ? Qt::AlignRight : Qt::AlignLeft;
   }
-  edit_->setAlignment(align);
-  edit_->setStyleSheet(QStringLiteral("QLineEdit{background:transparent;color:%1;"
-                                      "selection-background-color:%2;selection-color:#0B1220;}"
-                                      "QLineEdit:disabled{color:%3;}")
-                           .arg(text_color.name(), theme::kAccent.name(), theme::kTextDim.name()));
-  edit_->setGeometry(EditRect());
+  if (edit_->alignment() != align) edit_->setAlignment(align);
+  const QString sheet = QStringLiteral("QLineEdit{background:transparent;color:%1;"
+                                       "selection-background-color:%2;selection-color:#0B1220;}"
+                                       "QLineEdit:disabled{color:%3;}")
+                            .arg(text_color.name(), theme::kAccent.name(), theme::kTextDim.name());
+  if (edit_->styleSheet() != sheet) edit_->setStyleSheet(sheet);
+  const QRect area = EditRect();
+  if (edit_->geometry() != area) edit_->setGeometry(area);
   syncing_ = false;
 }
 
