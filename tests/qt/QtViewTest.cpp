@@ -445,7 +445,8 @@ TEST(ImageStoreTest, OpacityComesFromTheHeaderAndStretchedPicturesKeepTheirDrawn
 // The lean forms the store keeps large artwork in must draw exactly what Qt's reading of the
 // whole file would: an overlay without its transparent margin (read whole and cut, or read
 // twice when it is large), scaled down, decoded ahead or on the spot; an opaque picture in 24
-// bits; files the row reader leaves to Qt (16 bits per channel) and a damaged one.
+// bits; files the row reader leaves to Qt (16 bits per channel) and a damaged one. A picture
+// read whole by the row reader is put back at its full size.
 TEST(ImageStoreTest, LeanPicturesDrawExactlyAsTheWholeFile) {
   App();
   QTemporaryDir dir;
@@ -525,6 +526,9 @@ TEST(ImageStoreTest, LeanPicturesDrawExactlyAsTheWholeFile) {
       if (ahead) store.Prefetch(c.file, c.drawn);
       const ui::ImageStore::Stretched picture = store.Scaled(c.file, c.drawn);
       EXPECT_EQ(picture.IsNull() ? 0 : picture.pixels.depth(), c.depth);
+      // Read whole (drawn at its own size): the same pixels as Qt's reading of the file.
+      EXPECT_EQ(store.Get(c.file).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
+                QImage(dir.filePath(c.file)).convertToFormat(QImage::Format_ARGB32_Premultiplied));
       if (c.depth == 0) continue;
       EXPECT_EQ(picture.size, c.drawn);
       EXPECT_EQ(picture.pixels.size() != c.drawn, c.trimmed);

@@ -15,6 +15,9 @@ namespace zq::ui {
 
 namespace {
 
+// Larger pictures are left to Qt's reader, which can refuse what would not fit in memory.
+constexpr int kMaxWholeSide = 8192;
+
 // Pictures decode beside the UI thread, never in its stead: with as many decoders as cores, the
 // UI thread building the window's first frame would share its core with them, and on a
 // two-core machine that frame came later than with one decoder. Never destroyed: a pool waits
@@ -65,6 +68,11 @@ void ImageStore::PrefetchWhole(const std::string& file) {
 }
 
 QImage ImageStore::Decode(const QString& path) {
+  // The row reader where it can: Qt's reader loads every image format plugin (and the libraries
+  // behind them) on first use, while the window's first frame is being decoded and painted.
+  if (std::optional<LeanPicture> lean = ReadLeanPng(path, QSize(kMaxWholeSide, kMaxWholeSide))) {
+    return WholePicture(std::move(*lean));
+  }
   // QPixmap(path) decodes and then converts into a second image of the same size; converting in
   // place keeps one copy of a large picture in memory instead of two.
   QImage image = QImageReader(path).read();
@@ -88,7 +96,8 @@ QString ImageStore::SourceFor(const QString& path, const QSize& size) {
   if (dot <= path.lastIndexOf('/')) return path;
   const QString large = path.left(dot) + QStringLiteral("@2x") + path.mid(dot);
   // Only the header is read: the size of the plain picture decides without decoding it.
-  const QSize plain = QImageReader(path).size();
+  const std::optional<PngFacts> facts = ReadPngFacts(path);
+  const QSize plain = facts ? facts->size : QImageReader(path).size();
   if (plain.isValid() && plain.width() >= size.width() && plain.height() >= size.height()) return path;
   return QFileInfo::exists(large) ? large : path;
 }
@@ -175,6 +184,9 @@ bool ImageStore::Opaque(const std::string& file) {
   }
   auto it = opaque_.constFind(path);
   if (it == opaque_.constEnd()) {
+    if (const std::optional<PngFacts> facts = ReadPngFacts(path)) {
+      return opaque_.insert(path, facts->opaque).value();
+    }
     // Only formats that cannot carry transparency: an indexed picture (a GIF) may have a
     // transparent colour that its header does not tell.
     switch (QImageReader(path).imageFormat()) {
@@ -210,7 +222,7 @@ std::vector<QImage> ImageStore::DesktopIconSizes(const QString& path) {
   // a desktop that wants more reads the installed icon theme. Each is half the one before, a
   // cheap and clean step for the smooth filter.
   std::vector<QImage> sizes;
-  QImage image = QImageReader(path).read();
+  QImage image = Decode(path);
   if (image.isNull()) return sizes;
   for (const int size : {128, 64, 32, 16}) {
     if (image.width() <= size && image.height() <= size) continue;

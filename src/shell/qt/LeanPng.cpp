@@ -37,14 +37,8 @@ struct Header {
   bool alpha = false;
 };
 
-using RowHandler = std::function<void(int y, const png_byte* row)>;
-
-// One pass over the file: its header, then (unless `onRow` is empty) every row as 8-bit RGB or
-// RGBA. False for a file this reader leaves to Qt, and on any error of the file, also one found
-// after the header (libpng then jumps back here).
-bool ReadPass(const QString& path, const QSize& fits, Header& header, std::vector<png_byte>& row,
-              const RowHandler& onRow) {
-  PngFile f;
+// Opens `path` as a PNG and reads its header chunks (up to the pixels); false for anything else.
+bool OpenPng(const QString& path, PngFile& f) {
   f.file = std::fopen(QFile::encodeName(path).constData(), "rb");
   if (f.file == nullptr) return false;
   png_byte signature[8];
@@ -56,7 +50,6 @@ bool ReadPass(const QString& path, const QSize& fits, Header& header, std::vecto
   if (f.png == nullptr) return false;
   f.info = png_create_info_struct(f.png);
   if (f.info == nullptr) return false;
-  // Nothing with a destructor is made below this point: libpng's errors jump back to here.
   if (setjmp(png_jmpbuf(f.png))) return false;
   png_init_io(f.png, f.file);
   png_set_sig_bytes(f.png, sizeof signature);
@@ -66,6 +59,21 @@ bool ReadPass(const QString& path, const QSize& fits, Header& header, std::vecto
   png_set_option(f.png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
 #endif
   png_read_info(f.png, f.info);
+  return true;
+}
+
+using RowHandler = std::function<void(int y, const png_byte* row)>;
+
+// One pass over the file: its header, then (unless `onRow` is empty) every row as 8-bit RGB or
+// RGBA. False for a file this reader leaves to Qt, and on any error of the file, also one found
+// after the header (libpng then jumps back here).
+bool ReadPass(const QString& path, const QSize& fits, Header& header, std::vector<png_byte>& row,
+              const RowHandler& onRow) {
+  PngFile f;
+  if (!OpenPng(path, f)) return false;
+  // Nothing with a destructor is made below this point: libpng's errors in the rows jump back
+  // to here.
+  if (setjmp(png_jmpbuf(f.png))) return false;
   const png_uint_32 width = png_get_image_width(f.png, f.info);
   const png_uint_32 height = png_get_image_height(f.png, f.info);
   const int type = png_get_color_type(f.png, f.info);
@@ -202,6 +210,35 @@ std::optional<LeanPicture> ReadLeanPng(const QString& path, const QSize& fits) {
   }
   picture.pixels = std::move(pixels);
   return picture;
+}
+
+QImage WholePicture(LeanPicture picture) {
+  if (picture.pixels.format() == QImage::Format_RGB888) {
+    picture.pixels.convertTo(QImage::Format_RGB32);
+    return std::move(picture.pixels);
+  }
+  if (!picture.pixels.isNull() && picture.area == QRect(QPoint(0, 0), picture.size)) {
+    return std::move(picture.pixels);
+  }
+  QImage whole(picture.size, QImage::Format_ARGB32_Premultiplied);
+  whole.fill(Qt::transparent);
+  for (int y = 0; y < picture.pixels.height(); ++y) {
+    std::memcpy(whole.scanLine(picture.area.y() + y) + picture.area.x() * 4,
+                picture.pixels.constScanLine(y), static_cast<size_t>(picture.area.width()) * 4);
+  }
+  return whole;
+}
+
+std::optional<PngFacts> ReadPngFacts(const QString& path) {
+  PngFile f;
+  if (!OpenPng(path, f)) return std::nullopt;
+  const int type = png_get_color_type(f.png, f.info);
+  const bool transparentColour = png_get_valid(f.png, f.info, PNG_INFO_tRNS) != 0;
+  PngFacts facts;
+  facts.size = QSize(static_cast<int>(png_get_image_width(f.png, f.info)),
+                     static_cast<int>(png_get_image_height(f.png, f.info)));
+  facts.opaque = !transparentColour && (type == PNG_COLOR_TYPE_RGB || type == PNG_COLOR_TYPE_GRAY);
+  return facts;
 }
 
 }  // namespace zq::ui

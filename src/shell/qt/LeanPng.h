@@ -29,4 +29,17 @@ LeanPicture Trimmed(QImage premultiplied);
 // per channel RGB or RGBA, or damaged.
 std::optional<LeanPicture> ReadLeanPng(const QString& path, const QSize& fits);
 
+// The whole picture again, at its full size: 32 bits, premultiplied when it has transparency
+// (the form Qt's own reader gives after the store's conversion).
+QImage WholePicture(LeanPicture picture);
+
+// What a PNG file's header tells: its size, and whether it is opaque (RGB or grey without a
+// transparent colour; Qt's reader answers the same for such a file). Nullopt for a file that is
+// not a readable PNG. Asking Qt's reader instead loads every image format plugin on first use.
+struct PngFacts {
+  QSize size;
+  bool opaque = false;
+};
+std::optional<PngFacts> ReadPngFacts(const QString& path);
+
 }  // namespace zq::ui
