@@ -70,8 +70,8 @@ void ImageStore::PrefetchWhole(const std::string& file) {
 QImage ImageStore::Decode(const QString& path) {
   // The row reader where it can: Qt's reader loads every image format plugin (and the libraries
   // behind them) on first use, while the window's first frame is being decoded and painted.
-  if (std::optional<LeanPicture> lean = ReadLeanPng(path, QSize(kMaxWholeSide, kMaxWholeSide))) {
-    return WholePicture(std::move(*lean));
+  if (std::optional<QImage> whole = ReadWholePng(path, QSize(kMaxWholeSide, kMaxWholeSide))) {
+    return std::move(*whole);
   }
   // QPixmap(path) decodes and then converts into a second image of the same size; converting in
   // place keeps one copy of a large picture in memory instead of two.

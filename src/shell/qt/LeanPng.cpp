@@ -133,6 +133,28 @@ QRect VisibleBounds(const QImage& image) {
   return QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
+QRgb Premultiplied(const png_byte* rgba) { return qPremultiply(qRgba(rgba[0], rgba[1], rgba[2], rgba[3])); }
+
+// The rows of a file whose header `header` holds, into a 32-bit picture of its full size:
+// premultiplied when it has an alpha channel, else opaque.
+std::optional<QImage> ReadWhole32(const QString& path, const QSize& fits, Header& header,
+                                  std::vector<png_byte>& row) {
+  QImage pixels(header.width, header.height,
+                header.alpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+  if (pixels.isNull()) return std::nullopt;
+  if (!ReadPass(path, fits, header, row, [&](int y, const png_byte* data) {
+        auto* out = reinterpret_cast<QRgb*>(pixels.scanLine(y));
+        if (header.alpha) {
+          for (int x = 0; x < header.width; ++x) out[x] = Premultiplied(data + x * 4);
+        } else {
+          for (int x = 0; x < header.width; ++x) out[x] = qRgb(data[x * 3], data[x * 3 + 1], data[x * 3 + 2]);
+        }
+      })) {
+    return std::nullopt;
+  }
+  return pixels;
+}
+
 // Whether leaving out what lies outside `visible` saves a quarter of the picture or more.
 bool WorthTrimming(const QRect& visible, const QSize& whole) {
   return qint64(visible.width()) * visible.height() * 4 <= qint64(whole.width()) * whole.height() * 3;
@@ -166,18 +188,11 @@ std::optional<LeanPicture> ReadLeanPng(const QString& path, const QSize& fits) {
     picture.pixels = std::move(pixels);
     return picture;
   }
-  auto premultiplied = [](const png_byte* p) { return qPremultiply(qRgba(p[0], p[1], p[2], p[3])); };
   if (qint64(header.width) * header.height * 4 < kTwoPassBytes) {
     // Small: decoded whole, and the margin cut off afterwards if it is worth it.
-    QImage pixels(size, QImage::Format_ARGB32_Premultiplied);
-    if (pixels.isNull()) return std::nullopt;
-    if (!ReadPass(path, fits, header, row, [&](int y, const png_byte* data) {
-          auto* out = reinterpret_cast<QRgb*>(pixels.scanLine(y));
-          for (int x = 0; x < header.width; ++x) out[x] = premultiplied(data + x * 4);
-        })) {
-      return std::nullopt;
-    }
-    return Trimmed(std::move(pixels));
+    std::optional<QImage> pixels = ReadWhole32(path, fits, header, row);
+    if (!pixels) return std::nullopt;
+    return Trimmed(std::move(*pixels));
   }
   // Large: first the rectangle of what is visible, then only that is decoded into memory. The
   // rows are read twice rather than the whole picture held once in 32 bits.
@@ -204,7 +219,7 @@ std::optional<LeanPicture> ReadLeanPng(const QString& path, const QSize& fits) {
   if (!ReadPass(path, fits, header, row, [&](int y, const png_byte* data) {
         if (y < area.top() || y > area.bottom()) return;
         auto* out = reinterpret_cast<QRgb*>(pixels.scanLine(y - area.top()));
-        for (int x = area.left(); x <= area.right(); ++x) *out++ = premultiplied(data + x * 4);
+        for (int x = area.left(); x <= area.right(); ++x) *out++ = Premultiplied(data + x * 4);
       })) {
     return std::nullopt;
   }
@@ -212,21 +227,11 @@ std::optional<LeanPicture> ReadLeanPng(const QString& path, const QSize& fits) {
   return picture;
 }
 
-QImage WholePicture(LeanPicture picture) {
-  if (picture.pixels.format() == QImage::Format_RGB888) {
-    picture.pixels.convertTo(QImage::Format_RGB32);
-    return std::move(picture.pixels);
-  }
-  if (!picture.pixels.isNull() && picture.area == QRect(QPoint(0, 0), picture.size)) {
-    return std::move(picture.pixels);
-  }
-  QImage whole(picture.size, QImage::Format_ARGB32_Premultiplied);
-  whole.fill(Qt::transparent);
-  for (int y = 0; y < picture.pixels.height(); ++y) {
-    std::memcpy(whole.scanLine(picture.area.y() + y) + picture.area.x() * 4,
-                picture.pixels.constScanLine(y), static_cast<size_t>(picture.area.width()) * 4);
-  }
-  return whole;
+std::optional<QImage> ReadWholePng(const QString& path, const QSize& fits) {
+  Header header;
+  std::vector<png_byte> row;
+  if (!ReadPass(path, fits, header, row, {})) return std::nullopt;
+  return ReadWhole32(path, fits, header, row);
 }
 
 std::optional<PngFacts> ReadPngFacts(const QString& path) {

@@ -29,9 +29,9 @@ LeanPicture Trimmed(QImage premultiplied);
 // per channel RGB or RGBA, or damaged.
 std::optional<LeanPicture> ReadLeanPng(const QString& path, const QSize& fits);
 
-// The whole picture again, at its full size: 32 bits, premultiplied when it has transparency
-// (the form Qt's own reader gives after the store's conversion).
-QImage WholePicture(LeanPicture picture);
+// The whole picture at its full size in one pass: 32 bits, premultiplied when it has an alpha
+// channel (the form the store keeps a picture drawn as it is in). Nullopt as for ReadLeanPng.
+std::optional<QImage> ReadWholePng(const QString& path, const QSize& fits);
 
 // What a PNG file's header tells: its size, and whether it is opaque (RGB or grey without a
 // transparent colour; Qt's reader answers the same for such a file). Nullopt for a file that is
