@@ -304,13 +304,7 @@ std::int64_t DeviceMainDlg::OnWindowMessage(std::uint32_t message, std::uint64_t
       ShowMessageBoxKeys(this, kStoreUnusableTextKey, kNoticeCaptionKey, kMessageBoxOk);
       return 0;
     case kMsgAutostartWritten:
-      autostartWriting_ = false;
-      if (autostartWanted_ != autostartAsked_) {
-        WriteAutostart();
-      } else if (auto* sw = GetControl<ui::CSwitchButton>(ids::kAutostartSwitch)) {
-        // What the desktop will do at the next login, also when the write failed.
-        sw->SetCheck(wParam != 0);
-      }
+      OnAutostartWritten(wParam != 0);
       return 0;
     default:
       for (Page* page : pages_) {
@@ -440,6 +434,16 @@ void DeviceMainDlg::WriteAutostart() {
     }
     ui::MDialog::PostMessage(kMsgAutostartWritten, autostart.IsOn() ? 1 : 0, 0);
   });
+}
+
+void DeviceMainDlg::OnAutostartWritten(bool on) {
+  autostartWriting_ = false;
+  if (autostartWanted_ != autostartAsked_) {
+    WriteAutostart();
+  } else if (auto* sw = GetControl<ui::CSwitchButton>(ids::kAutostartSwitch)) {
+    // What the desktop will do at the next login, also when the write failed.
+    sw->SetCheck(on);
+  }
 }
 
 int DeviceMainDlg::OnNcActivate(bool active) {

@@ -190,8 +190,10 @@ class DeviceMainDlg : public ui::MDialog, public DeviceMainDef {
   void ShowCompletionMessage(std::int64_t lParam);
   void CloseWaitDialog();
   void ShowVersion();
-  // Writes or removes the autostart entry as last asked, off the UI thread.
+  // Writes or removes the autostart entry as last asked, off the UI thread; the next write, or
+  // the switch set to the entry's state (`on`), once one has ended.
   void WriteAutostart();
+  void OnAutostartWritten(bool on);
   // Routes control events, window messages and the reload, language and activation hooks to
   // `page` too, after the pages added before it.
   void AddPage(Page& page);

@@ -92,9 +92,8 @@ class SQLiteDB {
   // not offer. Null when closed.
   sqlite3* Handle() const { return db_; }
 
-  static constexpr int kDefaultCheckpointPages = 1000;
-
  private:
+  static constexpr int kDefaultCheckpointPages = 1000;
   class Checkpointer;
   void StartCheckpointer();
   void StopCheckpointer();
